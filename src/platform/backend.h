@@ -1,0 +1,67 @@
+// The seam between the in-memory platform core and a back end (the desktop window or the
+// scripted virtual clock). Only back ends include this; game code never does.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// What a back end provides. Every hook is called from the program's thread only.
+struct PlatformBackend {
+  // Opens the surface's presentation; nullptr on success, else the cause in a few words
+  // (it becomes the one-line message of the first drawing call).
+  const char* (*OpenSurface)();
+  void (*CloseSurface)();
+  // Something on the surface or in the DAC changed; show it within one refresh.
+  void (*SurfaceChanged)();
+  // A PutImage is about to overwrite an image that has not been shown yet: show the surface
+  // as it stands now for one refresh, then call NoteFramePresented, then return.
+  void (*FrameBarrier)();
+  // Take any input that has arrived (keys, breaks, window events) into the core.
+  void (*Poll)();
+  // Block until a key is queued or a break is pending.
+  void (*WaitForKey)();
+  void (*Delay)(uint16_t delay_ms);
+  void (*Sound)(uint16_t frequency_hz);
+  void (*NoSound)();
+  // Start and stop the periodic tick; while running it calls DeliverTick once per tick.
+  // TickStop returns only when no DeliverTick is in progress and none will follow.
+  void (*TickStart)();
+  void (*TickStop)();
+  void (*WaitForTick)();
+  void (*ClearText)();
+  void (*WriteText)(std::string_view text);
+  // A key code was consumed by ReadKey (for traces); may be nullptr.
+  void (*KeyRead)(uint8_t code);
+  // Ends the process with status; the core has already stopped the tick and the speaker.
+  [[noreturn]] void (*Exit)(int status);
+};
+
+// Installs the back end; must precede every other platform call.
+void RegisterBackend(const PlatformBackend* backend);
+
+// The surface, 640 x 480 palette indices row by row, and the DAC, 256 x (red, green, blue), six bits each.
+const uint8_t* SurfacePixels();
+const uint8_t* DacRegisters();
+// Clears the record of images put since the last presentation (the back end has shown them).
+void NoteFramePresented();
+// True when something was drawn since the last NoteFramePresented.
+bool SurfaceDirty();
+
+// Queue one key press in typing order; false when the queue is full and the key was dropped.
+bool EnqueueKey(uint8_t code);
+bool EnqueueExtendedKey(uint8_t scan_code);
+constexpr int KeyQueueCapacity = 128;
+// Ctrl-Break: noted now, acted on at the next ReadKey.
+void NoteBreak();
+// Ends the program at once the way a break does: tick removed, "^C" and a line end, status 255.
+[[noreturn]] void BreakExit();
+
+// Calls the installed tick handler; from the back end's tick source only.
+void DeliverTick();
+// True while the program's own tick handler (not the system's) is installed.
+bool TickHandlerInstalled();
+
+// PC scan codes read after a 0.
+namespace ScanCode {
+constexpr uint8_t F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                  Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}

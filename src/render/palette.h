@@ -1,0 +1,18 @@
+// The colour table: background grey, the arena gradient and five banks of ball shades.
+#pragma once
+#include <cstdint>
+
+extern uint8_t Palette[256][3];
+
+// Stores a triple in the table only.
+void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+// Every table entry to 64, 64, 64.
+void FillPalette();
+// Entries 0, 255 and the gradient 1..31.
+void SetBasePaletteEntries();
+// Register 0 from black to the background grey in 37 steps of 40 ms.
+void FadeInBackground();
+// The five ball banks, entries 32..111.
+void SetBankPaletteEntries();
+// All 256 display registers from the table.
+void UploadPalette();

@@ -1,0 +1,44 @@
+// Definitions of the shared state and the packed ball list accessors.
+#include "shell/game_state.h"
+
+#include <cstring>
+
+uint8_t* ArenaDepth;
+uint8_t* ArenaImage;
+uint8_t* Balls;
+uint8_t* BallDepth;
+uint8_t* BallShade;
+uint8_t* ViewDepth[2];
+uint8_t* ViewImage[2];
+int16_t BallCount;
+int16_t ArenaRadius;
+int16_t BallRadius;
+double StepAngle;
+int16_t StepTicks;
+Vector3 FrameY[2];
+Vector3 FrameZ[2];
+Angles ViewAngles[2];
+MotionPair Motion[2];
+bool WarpRequest[2];
+int16_t Score[2];
+int16_t CrashState;
+
+namespace {
+uint8_t* Record(int16_t i) { return Balls + BallRecordSize * static_cast<std::size_t>(i - 1); }
+}  // namespace
+
+Ball LoadBall(int16_t i) {
+  Ball ball;
+  std::memcpy(&ball.Position, Record(i), sizeof ball.Position);
+  ball.Bank = Record(i)[sizeof ball.Position];
+  return ball;
+}
+
+void StoreBall(int16_t i, const Ball& ball) {
+  std::memcpy(Record(i), &ball.Position, sizeof ball.Position);
+  Record(i)[sizeof ball.Position] = ball.Bank;
+}
+
+uint8_t BallBank(int16_t i) { return Record(i)[sizeof(Vector3)]; }
+
+void SetBallBank(int16_t i, uint8_t bank) { Record(i)[sizeof(Vector3)] = bank; }

@@ -1,0 +1,62 @@
+// State shared by several subsystems: the buffers, the ball list, the match parameters and the
+// per-player records (index 0 is player 1, index 1 player 2). All of it is zero at start.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "geometry/vector3.h"
+
+constexpr std::size_t DepthMapSize = 62500;     // 250 x 250, column by column
+constexpr std::size_t ImageBlockSize = 62504;   // header 249, 0, 249, 0, then row by row
+constexpr std::size_t SpriteTableSize = 576;    // 24 x 24, column by column
+constexpr std::size_t BallRecordSize = 25;      // packed: X, Y, Z doubles, then Bank
+constexpr int16_t MaxBalls = 2000;
+constexpr std::size_t BallListSize = BallRecordSize * MaxBalls;
+constexpr int16_t ViewSize = 250;
+
+// Banks of the ball list: player 1, player 2, wreck.
+constexpr uint8_t WreckBank = 4;
+
+struct Ball {
+  Vector3 Position;
+  uint8_t Bank;
+};
+
+// The nine heap blocks, allocated by the setup screen and released by the exit screen.
+extern uint8_t* ArenaDepth;
+extern uint8_t* ArenaImage;
+extern uint8_t* Balls;
+extern uint8_t* BallDepth;
+extern uint8_t* BallShade;
+extern uint8_t* ViewDepth[2];
+extern uint8_t* ViewImage[2];
+
+// Number of balls in use in Balls, numbered from 1.
+extern int16_t BallCount;
+
+// Ball i (1-based) of the packed list; copies, so no misaligned access.
+Ball LoadBall(int16_t i);
+void StoreBall(int16_t i, const Ball& ball);
+uint8_t BallBank(int16_t i);
+void SetBallBank(int16_t i, uint8_t bank);
+
+// Match parameters, fixed by the setup screen.
+extern int16_t ArenaRadius;
+extern int16_t BallRadius;
+extern double StepAngle;
+extern int16_t StepTicks;
+
+// The turn of one move: the first angle about the view's x axis, the second about its y axis.
+struct MotionPair {
+  double First;
+  double Second;
+};
+
+extern Vector3 FrameY[2];
+extern Vector3 FrameZ[2];
+extern Angles ViewAngles[2];
+extern MotionPair Motion[2];
+extern bool WarpRequest[2];
+extern int16_t Score[2];
+// -1 playing, 0 or 1 the player whose move crashed, -2 match over.
+extern int16_t CrashState;
