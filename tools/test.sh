@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite: the normal build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and the ThreadSanitizer build of the
+# threaded parts. Stops at the first failure. Usage: tools/test.sh [--quick]  (normal build only)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh test
+jobs=$(nproc)
+
+run_preset() {
+  local preset=$1; shift
+  echo "== $preset" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" "$@"
+}
+
+run_preset dev
+[ "${1:-}" = --quick ] && exit 0
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
+TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L threads
