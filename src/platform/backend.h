@@ -35,8 +35,11 @@ struct PlatformBackend {
   [[noreturn]] void (*Exit)(int status);
 };
 
-// Installs the back end; must precede every other platform call.
+// Installs the back end; must precede every other platform call. Until then a null back end
+// is in place: no surface, no keys, and its exit ends the process with the status.
 void RegisterBackend(const PlatformBackend* backend);
+// The back end in place now (the null one before RegisterBackend).
+const PlatformBackend& ActiveBackend();
 
 // The surface, 640 x 480 palette indices row by row, and the DAC, 256 x (red, green, blue), six bits each.
 const uint8_t* SurfacePixels();
@@ -52,13 +55,21 @@ bool EnqueueExtendedKey(uint8_t scan_code);
 constexpr int KeyQueueCapacity = 128;
 // Ctrl-Break: noted now, acted on at the next ReadKey.
 void NoteBreak();
+// Drops every queued key, a scan code still to be read and a pending break (a fresh start).
+void EmptyKeyQueue();
 // Ends the program at once the way a break does: tick removed, "^C" and a line end, status 255.
 [[noreturn]] void BreakExit();
+
+// Makes the heap refuse its nth request from now on counted from 1 (0: refuse none), to try the
+// out-of-memory way out.
+void RefuseHeapRequest(int nth);
 
 // Calls the installed tick handler; from the back end's tick source only.
 void DeliverTick();
 // True while the program's own tick handler (not the system's) is installed.
 bool TickHandlerInstalled();
+// Reinstates the system's tick handler (which stops the tick), as every way out does first.
+void RemoveTickHandler();
 
 // PC scan codes read after a 0.
 namespace ScanCode {

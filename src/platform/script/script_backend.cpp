@@ -1,0 +1,115 @@
+// The scripted back end's hooks: the virtual clock stands in for time, the script for the
+// keyboard, a trace for the speaker, pictures for the window and stdout for the text screen.
+#include "platform/script/script_backend.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/backend.h"
+#include "platform/script/picture_file.h"
+#include "platform/script/script_file.h"
+#include "platform/script/virtual_clock.h"
+
+namespace {
+
+struct ScriptBackendState {
+  ScriptOptions Options;
+  std::FILE* Trace;  // nullptr without --trace
+  std::string OutputFault;  // why a picture could not be written; empty if all were
+};
+
+ScriptBackendState Script;
+
+void TraceLine(const char* kind, const char* value) {
+  if (Script.Trace == nullptr) return;
+  std::fprintf(Script.Trace, "%" PRId64 " %s%s%s\n", ClockNowUs(), kind, *value ? " " : "", value);
+}
+
+void TraceValue(const char* kind, int value) { TraceLine(kind, std::to_string(value).c_str()); }
+
+void WriteSurfacePicture(const std::string& path) {
+  if (WritePicture(path, SurfacePixels(), DacRegisters())) return;
+  if (Script.OutputFault.empty()) Script.OutputFault = "cannot write the picture \"" + path + "\"";
+}
+
+void TakeShot(size_t index) { WriteSurfacePicture(Script.Options.Shots[index].Path); }
+
+const char* OpenSurface() {
+  return Script.Options.NoGraphics ? "the surface is switched off (--no-graphics)" : nullptr;
+}
+
+void Ignore() {}
+
+// Frames are not recorded: a picture is only taken at the times asked for.
+void FrameBarrier() { NoteFramePresented(); }
+
+// Keys arrive only as the clock moves, so a poll finds nothing new.
+void Poll() { NoteIdlePoll(); }
+
+void WaitForKey() { AdvanceClockToKey(); }
+
+void Delay(uint16_t delay_ms) { AdvanceClockTo(ClockNowUs() + int64_t{delay_ms} * 1000); }
+
+void Sound(uint16_t frequency_hz) { TraceValue("sound", frequency_hz); }
+
+void NoSound() { TraceLine("nosound", ""); }
+
+void WaitForTick() { AdvanceClockToTick(); }
+
+void WriteText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void KeyRead(uint8_t code) { TraceValue("key", code); }
+
+// Every way out comes here: the outputs are completed, then the process ends.
+[[noreturn]] void Exit(int status) {
+  TakeRemainingShots();
+  if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);
+  TraceValue("exit", status);
+  if (Script.Trace != nullptr && std::fclose(Script.Trace) != 0 && Script.OutputFault.empty())
+    Script.OutputFault = "cannot write the trace \"" + Script.Options.TracePath + "\"";
+  Script.Trace = nullptr;
+  // An output that could not be written makes the run useless as a test: say so, status 2.
+  const bool fault = !Script.OutputFault.empty();
+  if (fault) std::fprintf(stderr, "zolt2-script: %s\n", Script.OutputFault.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(fault ? UsageErrorStatus : status);
+}
+
+const PlatformBackend ScriptBackend = {
+    .OpenSurface = OpenSurface,       .CloseSurface = Ignore,       .SurfaceChanged = Ignore,
+    .FrameBarrier = FrameBarrier,     .Poll = Poll,                 .WaitForKey = WaitForKey,
+    .Delay = Delay,                   .Sound = Sound,               .NoSound = NoSound,
+    .TickStart = StartClockTick,      .TickStop = StopClockTick,    .WaitForTick = WaitForTick,
+    .ClearText = Ignore,              .WriteText = WriteText,       .KeyRead = KeyRead,
+    .Exit = Exit,
+};
+
+}  // namespace
+
+bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error) {
+  std::vector<ScriptKey> keys;
+  if (!ParseScript(script_text, keys, error)) {
+    error = options.ScriptPath + ": " + error;
+    return false;
+  }
+  Script.Options = options;
+  Script.OutputFault.clear();
+  if (Script.Trace != nullptr) std::fclose(Script.Trace);
+  Script.Trace = nullptr;
+  if (!options.TracePath.empty()) {
+    Script.Trace = std::fopen(options.TracePath.c_str(), "w");
+    if (Script.Trace == nullptr) {
+      error = "cannot write the trace \"" + options.TracePath + "\"";
+      return false;
+    }
+  }
+  std::vector<int64_t> shot_times_us;
+  for (const ScriptShot& shot : options.Shots) shot_times_us.push_back(shot.TimeUs);
+  RefuseHeapRequest(options.RefusedAllocation);
+  RegisterBackend(&ScriptBackend);
+  StartClock(keys, shot_times_us, options.UntilUs, TakeShot);
+  error = Script.OutputFault;
+  return error.empty();
+}

@@ -1,0 +1,34 @@
+// The scripted back end: the game on a virtual clock, keys from a script, pictures, a trace and
+// the text screen on stdout instead of a window, a speaker and a keyboard.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptShot {
+  int64_t TimeUs;
+  std::string Path;
+};
+
+// The command line of zolt2-script.
+struct ScriptOptions {
+  std::vector<ScriptShot> Shots;
+  std::string FinalPath;
+  std::string TracePath;
+  int64_t UntilUs = -1;  // negative: no end time
+  bool NoGraphics = false;
+  int RefusedAllocation = 0;  // 0: none
+  std::string ScriptPath;     // "-" reads standard input
+};
+
+// Status for a usage or script error; the others are the game's own and these two.
+constexpr int UsageErrorStatus = 2;
+constexpr int KeysExhaustedStatus = 3;
+constexpr int UntilReachedStatus = 4;
+
+// Reads the options of args (without the program name); false with error set on a fault.
+bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error);
+
+// Reads and parses the script text, opens the trace, sets the clock to 0 and registers the back
+// end; false with error set (one line, no program name) if the script or an output is at fault.
+bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error);

@@ -1,0 +1,128 @@
+// Parsing of key scripts and millisecond times for the scripted program.
+#include "platform/script/script_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/backend.h"
+
+namespace {
+
+struct NamedKey {
+  std::string_view Name;
+  ScriptKeyKind Kind;
+  uint8_t Code;
+};
+
+constexpr std::array<NamedKey, 26> NamedKeys{{
+    {"Esc", ScriptKeyKind::Ordinary, 27},         {"Enter", ScriptKeyKind::Ordinary, 13},
+    {"Tab", ScriptKeyKind::Ordinary, 9},          {"Backspace", ScriptKeyKind::Ordinary, 8},
+    {"Space", ScriptKeyKind::Ordinary, 32},       {"Up", ScriptKeyKind::Extended, ScanCode::Up},
+    {"Down", ScriptKeyKind::Extended, ScanCode::Down}, {"Left", ScriptKeyKind::Extended, ScanCode::Left},
+    {"Right", ScriptKeyKind::Extended, ScanCode::Right}, {"Home", ScriptKeyKind::Extended, ScanCode::Home},
+    {"End", ScriptKeyKind::Extended, ScanCode::End},   {"PgUp", ScriptKeyKind::Extended, ScanCode::PgUp},
+    {"PgDn", ScriptKeyKind::Extended, ScanCode::PgDn}, {"Ins", ScriptKeyKind::Extended, ScanCode::Ins},
+    {"Del", ScriptKeyKind::Extended, ScanCode::Del},   {"Break", ScriptKeyKind::Break, 0},
+    {"F1", ScriptKeyKind::Extended, ScanCode::F1},     {"F2", ScriptKeyKind::Extended, ScanCode::F1 + 1},
+    {"F3", ScriptKeyKind::Extended, ScanCode::F1 + 2}, {"F4", ScriptKeyKind::Extended, ScanCode::F1 + 3},
+    {"F5", ScriptKeyKind::Extended, ScanCode::F1 + 4}, {"F6", ScriptKeyKind::Extended, ScanCode::F1 + 5},
+    {"F7", ScriptKeyKind::Extended, ScanCode::F1 + 6}, {"F8", ScriptKeyKind::Extended, ScanCode::F1 + 7},
+    {"F9", ScriptKeyKind::Extended, ScanCode::F1 + 8}, {"F10", ScriptKeyKind::Extended, ScanCode::F10},
+}};
+
+// A year of virtual time is far beyond any run and keeps every sum of times far from overflow.
+constexpr int64_t LongestTimeUs = int64_t{366} * 24 * 3600 * 1000000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits the next blank-separated word off text.
+std::string_view NextWord(std::string_view& text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  size_t end = start;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  std::string_view word = text.substr(start, end - start);
+  text.remove_prefix(end);
+  return word;
+}
+
+}  // namespace
+
+bool ParseMilliseconds(std::string_view text, int64_t& time_us) {
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 11 || fraction.size() > 3) return false;
+  if (point != std::string_view::npos && fraction.empty()) return false;
+  int64_t value = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  int64_t fraction_us = 0;
+  int scale = 100;
+  for (char c : fraction) {
+    if (c < '0' || c > '9') return false;
+    fraction_us += (c - '0') * scale;
+    scale /= 10;
+  }
+  value = value * 1000 + fraction_us;
+  if (value > LongestTimeUs) return false;
+  time_us = value;
+  return true;
+}
+
+bool ParseKeyName(std::string_view name, ScriptKey& key) {
+  for (const NamedKey& named : NamedKeys) {
+    if (named.Name == name) {
+      key.Kind = named.Kind;
+      key.Code = named.Code;
+      return true;
+    }
+  }
+  // One printable character other than the blank, which is written as Space.
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 127) {
+    key.Kind = ScriptKeyKind::Ordinary;
+    key.Code = static_cast<uint8_t>(name[0]);
+    return true;
+  }
+  return false;
+}
+
+bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
+  keys.clear();
+  int line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string where = "line " + std::to_string(line_number) + ": ";
+    // A word starting with '#' begins a comment, so '#' itself cannot be scripted.
+    const std::string_view time_word = NextWord(line);
+    if (time_word.empty() || time_word[0] == '#') continue;
+    ScriptKey key{};
+    if (!ParseMilliseconds(time_word, key.TimeUs)) {
+      error = where + "bad time \"" + std::string(time_word) + "\" (milliseconds expected)";
+      return false;
+    }
+    const std::string_view key_word = NextWord(line);
+    if (key_word.empty() || key_word[0] == '#') {
+      error = where + "a key name is missing after the time";
+      return false;
+    }
+    if (!ParseKeyName(key_word, key)) {
+      error = where + "unknown key \"" + std::string(key_word) + "\"";
+      return false;
+    }
+    const std::string_view rest = NextWord(line);
+    if (!rest.empty() && rest[0] != '#') {
+      error = where + "unexpected \"" + std::string(rest) + "\" after the key";
+      return false;
+    }
+    keys.push_back(key);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; });
+  return true;
+}

@@ -1,0 +1,93 @@
+// The command line of the scripted program.
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "platform/script/script_backend.h"
+#include "platform/script/script_file.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 5> ValuedOptions{"--shot", "--final", "--trace", "--until",
+                                                        "--refuse-alloc"};
+
+bool IsValuedOption(std::string_view name) {
+  for (std::string_view option : ValuedOptions)
+    if (option == name) return true;
+  return false;
+}
+
+bool SetOption(std::string_view name, const std::string& value, ScriptOptions& options, std::string& error) {
+  if (name == "--shot") {
+    const size_t equals = value.find('=');
+    ScriptShot shot;
+    if (equals == std::string::npos || equals + 1 == value.size() ||
+        !ParseMilliseconds(std::string_view(value).substr(0, equals), shot.TimeUs)) {
+      error = "bad --shot \"" + value + "\" (T=FILE with T in milliseconds expected)";
+      return false;
+    }
+    shot.Path = value.substr(equals + 1);
+    options.Shots.push_back(shot);
+  } else if (name == "--final") {
+    options.FinalPath = value;
+  } else if (name == "--trace") {
+    options.TracePath = value;
+  } else if (name == "--until") {
+    if (!ParseMilliseconds(value, options.UntilUs)) {
+      error = "bad --until \"" + value + "\" (milliseconds expected)";
+      return false;
+    }
+  } else {
+    int nth = 0;
+    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), nth);
+    if (fault != std::errc{} || end != value.data() + value.size() || nth < 1) {
+      error = "bad --refuse-alloc \"" + value + "\" (a request number from 1 expected)";
+      return false;
+    }
+    options.RefusedAllocation = nth;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error) {
+  options = ScriptOptions{};
+  bool have_script = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // Valued options come as "--name value" or "--name=value".
+    const size_t equals = arg.find('=');
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    if (IsValuedOption(name)) {
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) {
+        error = "option " + std::string(name) + " needs a value";
+        return false;
+      }
+      if (!SetOption(name, value, options, error)) return false;
+    } else if (arg == "--no-graphics") {
+      options.NoGraphics = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    } else if (have_script) {
+      error = "more than one script given (\"" + options.ScriptPath + "\" and \"" + arg + "\")";
+      return false;
+    } else {
+      options.ScriptPath = arg;
+      have_script = true;
+    }
+  }
+  if (!have_script) {
+    error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
+            "[--until T] [--no-graphics] [--refuse-alloc N] SCRIPT";
+    return false;
+  }
+  return true;
+}

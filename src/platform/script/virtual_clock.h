@@ -1,0 +1,35 @@
+// The virtual clock of the scripted program: microseconds that move only when the program waits,
+// and the scripted keys, ticks, pictures and end time that fall due as it moves.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/script/script_file.h"
+
+// The tick period, 65536 / 1193182 s, rounded to whole microseconds.
+constexpr int64_t TickPeriodUs = 54925;
+
+using ShotTaker = void (*)(size_t shot_index);
+
+// Sets the clock to 0 with the script's keys (ordered by time), the picture times (any order;
+// take_shot gets the index into shot_times_us) and the end time (negative for none). Pictures
+// due at time 0 show the surface before anything is drawn and are taken here.
+void StartClock(const std::vector<ScriptKey>& keys, const std::vector<int64_t>& shot_times_us,
+                int64_t until_us, ShotTaker take_shot);
+int64_t ClockNowUs();
+// Moves the clock forward to time_us, handling what falls due on the way in time order: at
+// each moment pictures first (they show what was drawn before it), then the end time (status 4),
+// then keys, then the tick.
+void AdvanceClockTo(int64_t time_us);
+// The tick source: the first tick one period after the start, then one every period.
+void StartClockTick();
+void StopClockTick();
+// Moves to the next tick, which is delivered before returning; nothing if the tick is stopped.
+void AdvanceClockToTick();
+// Moves to the next scripted key; when none is left the program ends with status 3.
+void AdvanceClockToKey();
+// A poll that found nothing; a program that polls on and on without waiting would never see
+// time move, so after many such polls the clock moves on to the next key or tick.
+void NoteIdlePoll();
+// Takes the pictures not taken yet, in time order (the program ends before their time).
+void TakeRemainingShots();

@@ -1,0 +1,133 @@
+// Reading key scripts, times and the command line of the scripted program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/script/script_backend.h"
+#include "platform/script/script_file.h"
+
+namespace {
+
+TEST(ScriptTimes, ParseMillisecondsToMicroseconds) {
+  const struct {
+    const char* Text;
+    int64_t Us;
+  } good[] = {{"0", 0}, {"40", 40000}, {"1234.5", 1234500}, {"0.001", 1}, {"7.250", 7250}, {"00012", 12000}};
+  for (const auto& c : good) {
+    int64_t us = -1;
+    EXPECT_TRUE(ParseMilliseconds(c.Text, us)) << c.Text;
+    EXPECT_EQ(us, c.Us) << c.Text;
+  }
+  for (const char* bad : {"", "-1", "+1", "1e3", "1.", ".5", "1.2345", "12a", " 1", "99999999999999"}) {
+    int64_t us = 0;
+    EXPECT_FALSE(ParseMilliseconds(bad, us)) << '"' << bad << '"';
+  }
+}
+
+TEST(ScriptKeys, NamesAndCharacters) {
+  const struct {
+    const char* Name;
+    ScriptKeyKind Kind;
+    uint8_t Code;
+  } cases[] = {
+      {"Esc", ScriptKeyKind::Ordinary, 27},  {"Enter", ScriptKeyKind::Ordinary, 13},
+      {"Tab", ScriptKeyKind::Ordinary, 9},   {"Backspace", ScriptKeyKind::Ordinary, 8},
+      {"Space", ScriptKeyKind::Ordinary, 32}, {"Up", ScriptKeyKind::Extended, 72},
+      {"Down", ScriptKeyKind::Extended, 80}, {"Left", ScriptKeyKind::Extended, 75},
+      {"Right", ScriptKeyKind::Extended, 77}, {"Home", ScriptKeyKind::Extended, 71},
+      {"End", ScriptKeyKind::Extended, 79},  {"PgUp", ScriptKeyKind::Extended, 73},
+      {"PgDn", ScriptKeyKind::Extended, 81}, {"Ins", ScriptKeyKind::Extended, 82},
+      {"Del", ScriptKeyKind::Extended, 83},  {"F1", ScriptKeyKind::Extended, 59},
+      {"F9", ScriptKeyKind::Extended, 67},   {"F10", ScriptKeyKind::Extended, 68},
+      {"Break", ScriptKeyKind::Break, 0},    {"s", ScriptKeyKind::Ordinary, 's'},
+      {"S", ScriptKeyKind::Ordinary, 'S'},   {"~", ScriptKeyKind::Ordinary, '~'},
+  };
+  for (const auto& c : cases) {
+    ScriptKey key{};
+    ASSERT_TRUE(ParseKeyName(c.Name, key)) << c.Name;
+    EXPECT_EQ(key.Kind, c.Kind) << c.Name;
+    EXPECT_EQ(key.Code, c.Code) << c.Name;
+  }
+  for (const char* bad : {"", "esc", "F11", "F0", "ab", "ENTER", "\x7f"}) {
+    ScriptKey key{};
+    EXPECT_FALSE(ParseKeyName(bad, key)) << '"' << bad << '"';
+  }
+}
+
+TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
+  std::vector<ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(ParseScript("# a match\n\n  500 Enter   # start\r\n100 y\n500 Left\n\t 100 Y\n", keys, error)) << error;
+  ASSERT_EQ(keys.size(), 4u);
+  const int64_t times[] = {100000, 100000, 500000, 500000};
+  const uint8_t codes[] = {'y', 'Y', 13, 75};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(keys[i].TimeUs, times[i]) << i;
+    EXPECT_EQ(keys[i].Code, codes[i]) << i;
+  }
+}
+
+TEST(ScriptText, FaultsNameTheirLine) {
+  const struct {
+    const char* Text;
+    const char* Error;
+  } cases[] = {
+      {"100 a\nabc Enter\n", "line 2: bad time \"abc\" (milliseconds expected)"},
+      {"100\n", "line 1: a key name is missing after the time"},
+      {"\n\n100 # no key\n", "line 3: a key name is missing after the time"},
+      {"100 Enterr\n", "line 1: unknown key \"Enterr\""},
+      {"100 a b\n", "line 1: unexpected \"b\" after the key"},
+      {"-5 a\n", "line 1: bad time \"-5\" (milliseconds expected)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Text;
+    EXPECT_EQ(error, c.Error) << c.Text;
+  }
+}
+
+TEST(ScriptOptionsLine, ReadsEveryOption) {
+  ScriptOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseScriptOptions({"--shot", "12.5=a.png", "--shot=3=b.png", "--final", "f.png", "--trace=t.txt",
+                                  "--until", "900", "--no-graphics", "--refuse-alloc", "4", "keys.txt"},
+                                 options, error))
+      << error;
+  ASSERT_EQ(options.Shots.size(), 2u);
+  EXPECT_EQ(options.Shots[0].TimeUs, 12500);
+  EXPECT_EQ(options.Shots[0].Path, "a.png");
+  EXPECT_EQ(options.Shots[1].TimeUs, 3000);
+  EXPECT_EQ(options.Shots[1].Path, "b.png");
+  EXPECT_EQ(options.FinalPath, "f.png");
+  EXPECT_EQ(options.TracePath, "t.txt");
+  EXPECT_EQ(options.UntilUs, 900000);
+  EXPECT_TRUE(options.NoGraphics);
+  EXPECT_EQ(options.RefusedAllocation, 4);
+  EXPECT_EQ(options.ScriptPath, "keys.txt");
+}
+
+TEST(ScriptOptionsLine, RejectsFaults) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--shot", "12.5", "k"},
+      {"--shot", "x=a.png", "k"},
+      {"--shot", "5=", "k"},
+      {"--until", "soon", "k"},
+      {"--refuse-alloc", "0", "k"},
+      {"--refuse-alloc", "2x", "k"},
+      {"--trace"},
+      {"--bogus", "k"},
+      {"k", "l"},
+  };
+  for (const auto& args : cases) {
+    ScriptOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseScriptOptions(args, options, error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

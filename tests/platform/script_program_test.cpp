@@ -1,0 +1,75 @@
+// zolt2-script as a whole: its own faults, the platform's ways out, and repeatable outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "script_runner.h"
+
+namespace {
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(ScriptProgram, AScriptFaultEndsWithStatus2AndOneLine) {
+  const ScriptRun run = RunScript("100 Enter\n200 Bogus\n");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(LineCount(run.Stderr), 1);
+  EXPECT_TRUE(EndsWith(run.Stderr, ": line 2: unknown key \"Bogus\"\n")) << run.Stderr;
+  EXPECT_EQ(run.Stderr.rfind("zolt2-script: ", 0), 0u) << run.Stderr;
+  EXPECT_TRUE(run.Stdout.empty());
+  EXPECT_TRUE(run.Final.Pixels.empty());
+}
+
+TEST(ScriptProgram, AUsageFaultEndsWithStatus2AndOneLine) {
+  const ScriptRun run = RunScript("100 Esc\n", {}, {"--until", "later"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Stderr, "zolt2-script: bad --until \"later\" (milliseconds expected)\n");
+}
+
+TEST(ScriptProgram, NoSurfaceEndsAtTheFirstDrawingWithStatus1AndOneLine) {
+  const ScriptRun run = RunScript("100 Esc\n", {}, {"--no-graphics"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Stderr,
+            "zolt2: graphics not initialized: cannot open the game window: the surface is switched off "
+            "(--no-graphics)\n");
+  EXPECT_TRUE(run.Stdout.empty());
+  ASSERT_FALSE(run.Trace.empty());
+  EXPECT_EQ(run.Trace.back().Kind, "exit");
+  EXPECT_EQ(run.Trace.back().Value, 1);
+}
+
+TEST(ScriptProgram, TheRefusedFirstBufferEndsWith203AndOneLine) {
+  const ScriptRun run = RunScript("5000 Esc\n", {}, {"--refuse-alloc", "1"});
+  EXPECT_EQ(run.Status, 203);
+  EXPECT_EQ(run.Stderr, "zolt2: out of memory: a request for 62500 bytes was refused\n");
+  EXPECT_TRUE(run.Stdout.empty());
+}
+
+TEST(ScriptProgram, TheSameScriptGivesTheSameOutputs) {
+  const std::string script = "1000 Enter\n2000 Left\n2500 c\n4000 Tab\n6000 Esc\n8000 x\n";
+  const ScriptRun first = RunScript(script, {1500, 3000.5, 5000}, {"--until", "60000"});
+  const ScriptRun second = RunScript(script, {1500, 3000.5, 5000}, {"--until", "60000"});
+  EXPECT_EQ(first.Status, second.Status);
+  EXPECT_EQ(first.Stdout, second.Stdout);
+  EXPECT_EQ(first.Stderr, second.Stderr);
+  ASSERT_EQ(first.Trace.size(), second.Trace.size());
+  ASSERT_FALSE(first.Trace.empty());
+  for (size_t i = 0; i < first.Trace.size(); ++i) {
+    EXPECT_EQ(first.Trace[i].TimeUs, second.Trace[i].TimeUs) << i;
+    EXPECT_EQ(first.Trace[i].Kind, second.Trace[i].Kind) << i;
+    EXPECT_EQ(first.Trace[i].Value, second.Trace[i].Value) << i;
+  }
+  ASSERT_EQ(first.Shots.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(first.Shots[i].Pixels, second.Shots[i].Pixels) << i;
+    EXPECT_EQ(first.Shots[i].Colours, second.Shots[i].Colours) << i;
+  }
+  EXPECT_EQ(first.Final.Pixels, second.Final.Pixels);
+  EXPECT_FALSE(first.Final.Pixels.empty());
+}
+
+}  // namespace
