@@ -2,6 +2,19 @@
 #pragma once
 #include "geometry/vector3.h"
 
+// The sines and cosines of the three angles A, B, C, each rounded to a double, taken once per
+// turn (or once per view when many points are turned by the same angles).
+struct TurnSines {
+  double SinA, CosA;
+  double SinB, CosB;
+  double SinC, CosC;
+};
+
+// std::sin and std::cos of a, b and c.
+TurnSines SinesOf(double a, double b, double c);
+// Rotate with precomputed sines and cosines; gives exactly what Rotate gives for those angles.
+Vector3 RotateBySines(Vector3 v, const TurnSines& s);
+
 // Rx(-A) * Ry(B) * Rz(-C) * v: first about z by -C, then about y by +B, then about x by -A.
 Vector3 Rotate(Vector3 v, double a, double b, double c);
 // Rz(C) * Ry(-B) * Rx(A) * v: the exact inverse of Rotate with the same angles.
@@ -12,3 +25,6 @@ double AngleBetween(const Vector3& u, const Vector3& v);
 double ArcCos(double x);
 // The double nearest pi.
 constexpr double Pi = 3.141592653589793115997963468544185161590576171875;
+// The extended-precision values nearest pi and pi/2 (64-bit significand).
+constexpr long double PiExtended = 3.14159265358979323846264338327950288L;
+constexpr long double HalfPiExtended = 1.57079632679489661923132169163975144L;

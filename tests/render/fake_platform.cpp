@@ -1,0 +1,100 @@
+// An in-process platform for the rendering tests: a surface that opens, and hooks that do nothing.
+#include "fake_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "render/sprites.h"
+#include "shell/game_state.h"
+
+namespace {
+
+std::vector<DelayRecord> Delays;
+
+const char* OpenSurface() { return nullptr; }
+void Nothing() {}
+void RecordDelay(uint16_t delay_ms) {
+  const uint8_t* dac = DacRegisters();
+  Delays.push_back({delay_ms, dac[0], dac[1], dac[2]});
+}
+void NoSoundHook(uint16_t) {}
+void NoText(std::string_view) {}
+[[noreturn]] void Exit(int status) {
+  std::fprintf(stderr, "render test: the program tried to end with status %d\n", status);
+  std::abort();
+}
+
+const PlatformBackend FakeBackend = {
+    OpenSurface, Nothing, Nothing, Nothing, Nothing, Nothing, RecordDelay, NoSoundHook,
+    Nothing,     Nothing, Nothing, Nothing, Nothing, NoText,  nullptr,     Exit,
+};
+
+}  // namespace
+
+void OpenFakeSurface() {
+  static bool opened = false;
+  if (opened) return;
+  RegisterBackend(&FakeBackend);
+  InitGraph();
+  opened = true;
+}
+
+const std::vector<DelayRecord>& DelayLog() { return Delays; }
+
+void ClearDelayLog() { Delays.clear(); }
+
+namespace {
+
+void FreeBuffers() {
+  FreeMem(ArenaDepth, DepthMapSize);
+  FreeMem(ArenaImage, ImageBlockSize);
+  FreeMem(Balls, BallListSize);
+  FreeMem(BallDepth, SpriteTableSize);
+  FreeMem(BallShade, SpriteTableSize);
+  for (int p = 0; p < 2; ++p) {
+    FreeMem(ViewDepth[p], DepthMapSize);
+    FreeMem(ViewImage[p], ImageBlockSize);
+  }
+}
+
+}  // namespace
+
+void PrepareBuffers() {
+  OpenFakeSurface();
+  if (Balls != nullptr) return;
+  ArenaDepth = GetMem(DepthMapSize);
+  ArenaImage = GetMem(ImageBlockSize);
+  Balls = GetMem(BallListSize);
+  BallDepth = GetMem(SpriteTableSize);
+  BallShade = GetMem(SpriteTableSize);
+  for (int p = 0; p < 2; ++p) {
+    ViewDepth[p] = GetMem(DepthMapSize);
+    ViewImage[p] = GetMem(ImageBlockSize);
+  }
+  std::atexit(FreeBuffers);
+}
+
+void MakeArena(int16_t arena_radius) {
+  PrepareBuffers();
+  ArenaRadius = arena_radius;
+  std::memset(ArenaImage, 0, ImageBlockSize);
+  std::memset(ArenaDepth, 0, DepthMapSize);
+  const uint8_t header[4] = {249, 0, 249, 0};
+  std::memcpy(ArenaImage, header, sizeof header);
+  BuildArena();
+}
+
+void MakeBallSprite(int16_t ball_radius) {
+  PrepareBuffers();
+  BallRadius = ball_radius;
+  std::memset(BallShade, 0, SpriteTableSize);
+  std::memset(BallDepth, 0, SpriteTableSize);
+  SetFillStyle(SolidFill, 0);
+  Bar(468, 228, 491, 251);
+  BuildBallSprite();
+}
