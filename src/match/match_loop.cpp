@@ -1,0 +1,123 @@
+// The match: strict alternation of the players' moves, paced by the timer tick, the steering
+// keys between moves, the crash sequence and the scores.
+#include "match/match_loop.h"
+
+#include "match/player_step.h"
+#include "match/round_start.h"
+#include "platform/console.h"
+#include "platform/ticker.h"
+#include "render/rasterizer.h"
+#include "shell/game_state.h"
+
+std::atomic<int16_t> TickCount{0};
+
+namespace {
+
+constexpr int16_t TickCountCap = 10000;
+constexpr uint8_t EscapeKey = 27;
+constexpr uint8_t TabKey = 9;
+constexpr uint8_t EnterKey = 13;
+constexpr uint8_t ScanUp = 72;
+constexpr uint8_t ScanDown = 80;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+
+// Blocks until the pass has lasted StepTicks ticks; returns at once if it already has.
+void WaitForPassEnd() {
+  for (;;) {
+    if (TickCount.load() >= StepTicks) break;
+    WaitForTick();
+  }
+}
+
+// The wreck colour runs back along the crashed player's trail, newest ball first, one full
+// redraw per ball.
+void ShowCrash() {
+  Sound(50);
+  Delay(40);
+  NoSound();
+  for (int16_t i = BallCount; i >= 1; --i) {
+    if (BallBank(i) == CrashState) {
+      SetBallBank(i, WreckBank);
+      RenderViews();
+    }
+  }
+}
+
+// Acts on one extended key by its scan code; only the cursor keys steer (player 2).
+void ActOnScanCode(uint8_t scan) {
+  switch (scan) {
+    case ScanUp: Motion[1] = {StepAngle, 0.0}; break;
+    case ScanDown: Motion[1] = {-StepAngle, 0.0}; break;
+    case ScanLeft: Motion[1] = {0.0, StepAngle}; break;
+    case ScanRight: Motion[1] = {0.0, -StepAngle}; break;
+    default: break;
+  }
+}
+
+// Acts on one ordinary character; only the lower-case letters steer (player 1).
+void ActOnCharacter(uint8_t key) {
+  switch (key) {
+    case 's': Motion[0] = {StepAngle, 0.0}; break;
+    case 'x': Motion[0] = {-StepAngle, 0.0}; break;
+    case 'y': Motion[0] = {0.0, StepAngle}; break;
+    case 'c': Motion[0] = {0.0, -StepAngle}; break;
+    case TabKey: WarpRequest[0] = true; break;
+    case EnterKey: WarpRequest[1] = true; break;
+    default: break;
+  }
+}
+
+// Reads every waiting key in typing order. Returns false at Escape, leaving later keys queued.
+bool ReadKeyBatch() {
+  while (KeyPressed()) {
+    const uint8_t key = ReadKey();
+    if (key == EscapeKey) return false;
+    if (key == 0) {
+      ActOnScanCode(ReadKey());
+    } else {
+      ActOnCharacter(key);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Called by the tick: counts up to the cap, in one compare-and-swap so that it can never undo a
+// reset made by the match loop in between.
+void TimerTick() {
+  int16_t seen = TickCount.load();
+  if (seen < TickCountCap) {
+    TickCount.compare_exchange_strong(seen, static_cast<int16_t>(seen + 1));
+  }
+}
+
+// Needs the setup screen's parameters, both scores 0 and TimerTick installed. Returns after
+// Escape or after the round start that shows a score above 98; unread keys stay queued.
+void RunMatch() {
+  StartRound();
+  uint8_t mover = 0;
+  for (;;) {
+    TickCount.store(0);
+    PlayerStep(mover);
+    mover = static_cast<uint8_t>(1 - mover);
+    WaitForPassEnd();
+    if (CrashState != -1) {
+      ShowCrash();
+    } else if (KeyPressed()) {
+      if (!ReadKeyBatch()) return;
+    } else {
+      continue;
+    }
+    if (CrashState == 1) {
+      ++Score[0];
+      StartRound();
+    }
+    if (CrashState == 0) {
+      ++Score[1];
+      StartRound();
+    }
+    if (CrashState == -2) return;
+  }
+}

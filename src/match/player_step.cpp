@@ -1,0 +1,73 @@
+// One move of one player: the turn of the frame, the new ball, the collision test, the redraw
+// and the move click.
+#include "match/player_step.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "geometry/rotation.h"
+#include "geometry/view_orientation.h"
+#include "platform/console.h"
+#include "render/rasterizer.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Turns both frame vectors of player in place by the same three angles, FrameY first.
+void TurnFrame(uint8_t player, double a, double b, double c) {
+  FrameY[player] = Rotate(FrameY[player], a, b, c);
+  FrameZ[player] = Rotate(FrameZ[player], a, b, c);
+}
+
+// Sets CrashState to player when the newest ball lies closer than one ball diameter less one
+// pixel to any older ball. Every older ball is tested, even after a hit.
+void TestNewBall(uint8_t player) {
+  const Vector3 n = LoadBall(BallCount).Position;
+  // Formed in 16-bit arithmetic; an exact integer, compared with the extended distance.
+  const int16_t hit_distance = static_cast<int16_t>(2 * BallRadius - 1);
+  for (int16_t i = 1; i <= BallCount - 1; ++i) {
+    const Vector3 old = LoadBall(i).Position;
+    const long double dx = static_cast<long double>(old.X) - n.X;
+    const long double dy = static_cast<long double>(old.Y) - n.Y;
+    const long double dz = static_cast<long double>(old.Z) - n.Z;
+    const long double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
+    if (d < hit_distance) CrashState = player;
+  }
+}
+
+}  // namespace
+
+// Needs the round's frames, angles, Motion and WarpRequest set by StartRound. Changes the
+// player's frame and ViewAngles, appends one ball, may set CrashState to player, redraws.
+void PlayerStep(uint8_t player) {
+  if (WarpRequest[player]) {
+    // Half a turn about the axis of the current heading: the player lands on the far side of
+    // the sphere and keeps going the same way on its view.
+    if (std::fabs(Motion[player].First) < std::fabs(Motion[player].Second)) {
+      TurnFrame(player, 0.0, Pi, 0.0);
+    } else {
+      TurnFrame(player, Pi, 0.0, 0.0);
+    }
+    WarpRequest[player] = false;
+  } else {
+    TurnFrame(player, Motion[player].First, Motion[player].Second, 0.0);
+  }
+
+  ++BallCount;
+  if (BallCount > MaxBalls) {
+    std::fputs("zolt2: the ball list is full (2000 balls); the match cannot go on\n", stderr);
+    Halt(1);
+  }
+
+  ComputeViewAngles(FrameY[player], FrameZ[player], ViewAngles[player]);
+  const Angles& angles = ViewAngles[player];
+  const Vector3 front = {0.0, 0.0, static_cast<double>(ArenaRadius)};
+  StoreBall(BallCount, Ball{RotateBack(front, angles.A, angles.B, angles.C), player});
+
+  TestNewBall(player);
+
+  RenderViews();
+  Sound(1000);
+  Delay(1);
+  NoSound();
+}

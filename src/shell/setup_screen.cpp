@@ -1,0 +1,136 @@
+// The setup screen: title, palette, buffers, and the choice of arena and ball sizes on live
+// previews; Enter fixes the match parameters and starts the tick.
+#include "shell/setup_screen.h"
+
+#include <cstring>
+
+#include "match/match_loop.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "render/palette.h"
+#include "render/sprites.h"
+#include "shell/closing_screens.h"
+#include "shell/exit_text.h"
+#include "shell/game_state.h"
+#include "shell/lettering.h"
+
+TickHandler SavedTickHandler;
+
+namespace {
+
+constexpr int16_t LargestArenaRadius = 110;
+constexpr int16_t SmallestArenaRadius = 50;
+constexpr int16_t ArenaRadiusStep = 5;
+constexpr int16_t LargestBallRadius = 12;
+constexpr int16_t SmallestBallRadius = 3;
+constexpr int16_t StartingBallRadius = 8;
+constexpr int16_t ArenaPreviewX = 0;
+constexpr int16_t ArenaPreviewY = 140;
+constexpr uint8_t EscapeKey = 27;
+constexpr uint8_t EnterKey = 13;
+constexpr uint8_t ScanUp = 72;
+constexpr uint8_t ScanDown = 80;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+
+void ShowTitle() {
+  SetColor(255);
+  OutTextXY(2, 0, "ZOLT");
+  OutTextXY(36, 0, "2");
+  BuildDots();
+  MagnifyStrip(54, 8, 14, 0, 14, BigDot, ScanOrder::RowByRow);
+}
+
+// The five shared blocks, the ball banks of the palette and the saved tick handler, then both
+// players' view buffers, in this order.
+void TakeBuffers() {
+  ArenaDepth = GetMem(DepthMapSize);
+  ArenaImage = GetMem(ImageBlockSize);
+  Balls = GetMem(BallListSize);
+  BallDepth = GetMem(SpriteTableSize);
+  BallShade = GetMem(SpriteTableSize);
+  SetBankPaletteEntries();
+  SavedTickHandler = GetTickHandler();
+  for (int p = 0; p < 2; ++p) {
+    ViewDepth[p] = GetMem(DepthMapSize);
+    ViewImage[p] = GetMem(ImageBlockSize);
+    Score[p] = 0;
+  }
+}
+
+// Regenerates both previews for the current sizes, whether or not the last key changed them.
+void ShowPreviews() {
+  std::memset(ArenaDepth, 0, DepthMapSize);
+  std::memset(ArenaImage, 0, ImageBlockSize);
+  const uint8_t header[4] = {249, 0, 249, 0};
+  std::memcpy(ArenaImage, header, sizeof header);
+  BuildArena();
+  std::memset(BallDepth, 0, SpriteTableSize);
+  std::memset(BallShade, 0, SpriteTableSize);
+  SetFillStyle(SolidFill, 0);
+  SetColor(0);
+  Bar(468, 228, 492, 252);
+  BuildBallSprite();
+  PutImage(ArenaPreviewX, ArenaPreviewY, ArenaImage, CopyPut);
+}
+
+// Each size change is guarded by its limit, so the sizes never leave their ranges.
+void ActOnSizeKey(uint8_t scan) {
+  switch (scan) {
+    case ScanUp:
+      if (ArenaRadius < LargestArenaRadius) ArenaRadius += ArenaRadiusStep;
+      break;
+    case ScanDown:
+      if (ArenaRadius > SmallestArenaRadius) ArenaRadius -= ArenaRadiusStep;
+      break;
+    case ScanRight:
+      if (BallRadius < LargestBallRadius) ++BallRadius;
+      break;
+    case ScanLeft:
+      if (BallRadius > SmallestBallRadius) --BallRadius;
+      break;
+    default: break;
+  }
+}
+
+// One pass per key until Enter; Escape ends the program here.
+void AdjustSizes() {
+  for (;;) {
+    ShowPreviews();
+    const uint8_t key = ReadKey();
+    if (key == EscapeKey) {
+      ExitScreen();
+      Halt(0);
+    }
+    if (key == EnterKey) return;
+    if (key == 0) ActOnSizeKey(ReadKey());
+  }
+}
+
+}  // namespace
+
+// Needs the platform started. Opens the surface and leaves it showing the setup picture; on
+// return all nine buffers are taken, the palette is loaded, the sizes and match parameters are
+// set and TimerTick is installed.
+void SetupScreen() {
+  InitGraph();
+  FillPalette();
+  SetBasePaletteEntries();
+  FadeInBackground();
+  ShowTitle();
+  TakeBuffers();
+  UploadPalette();
+  ArenaRadius = LargestArenaRadius;
+  BallRadius = StartingBallRadius;
+  DrawDotText(0, 120, VersionLine);
+  DrawDotText(50, 400, "USE CURSOR KEYS TO ADJUST SIZE");
+  DrawDotText(50, 450, "PRESS ENTER TO PLAY ESC TO ABORT");
+
+  AdjustSizes();
+
+  // Multiplying by 2 is exact, so this is the double nearest 2 * BallRadius / ArenaRadius.
+  StepAngle = static_cast<double>(BallRadius) / static_cast<double>(ArenaRadius) * 2;
+  StepTicks = static_cast<int16_t>(BallRadius / 3);
+  SetTickHandler(TimerTick);
+}
