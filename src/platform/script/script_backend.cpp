@@ -17,6 +17,7 @@ struct ScriptBackendState {
   ScriptOptions Options;
   std::FILE* Trace;  // nullptr without --trace
   std::string OutputFault;  // why a picture could not be written; empty if all were
+  int FrameCount;           // frames written with --frames
 };
 
 ScriptBackendState Script;
@@ -41,8 +42,17 @@ const char* OpenSurface() {
 
 void Ignore() {}
 
-// Frames are not recorded: a picture is only taken at the times asked for.
-void FrameBarrier() { NoteFramePresented(); }
+// A frame is shown whenever an image not yet shown is about to be overwritten (the views of one
+// redraw by those of the next); with --frames each becomes a picture, numbered from 1.
+void FrameBarrier() {
+  if (!Script.Options.FramesPrefix.empty()) {
+    char number[24];
+    std::snprintf(number, sizeof number, "-%05d.png", ++Script.FrameCount);
+    WriteSurfacePicture(Script.Options.FramesPrefix + number);
+    TraceValue("frame", Script.FrameCount);
+  }
+  NoteFramePresented();
+}
 
 // Keys arrive only as the clock moves, so a poll finds nothing new.
 void Poll() { NoteIdlePoll(); }

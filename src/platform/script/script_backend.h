@@ -15,6 +15,7 @@ struct ScriptOptions {
   std::vector<ScriptShot> Shots;
   std::string FinalPath;
   std::string TracePath;
+  std::string FramesPrefix;  // non-empty: every frame shown becomes PREFIX-NNNNN.png
   int64_t UntilUs = -1;  // negative: no end time
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> ValuedOptions{"--shot", "--final", "--trace", "--until",
-                                                        "--refuse-alloc"};
+constexpr std::array<std::string_view, 6> ValuedOptions{"--shot",  "--final",        "--trace",
+                                                        "--until", "--refuse-alloc", "--frames"};
 
 bool IsValuedOption(std::string_view name) {
   for (std::string_view option : ValuedOptions)
@@ -32,6 +32,8 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     options.FinalPath = value;
   } else if (name == "--trace") {
     options.TracePath = value;
+  } else if (name == "--frames") {
+    options.FramesPrefix = value;
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
       error = "bad --until \"" + value + "\" (milliseconds expected)";
@@ -86,7 +88,7 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
   }
   if (!have_script) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
-            "[--until T] [--no-graphics] [--refuse-alloc N] SCRIPT";
+            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] SCRIPT";
     return false;
   }
   return true;
