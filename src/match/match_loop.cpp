@@ -5,6 +5,7 @@
 #include "match/player_step.h"
 #include "match/round_start.h"
 #include "platform/console.h"
+#include "platform/invariant.h"
 #include "platform/ticker.h"
 #include "render/rasterizer.h"
 #include "shell/game_state.h"
@@ -25,6 +26,7 @@ constexpr uint8_t ScanRight = 77;
 // Blocks until the pass has lasted StepTicks ticks; returns at once if it already has.
 void WaitForPassEnd() {
   for (;;) {
+    ZOLT_INVARIANT(TickCount.load() >= 0 && TickCount.load() <= TickCountCap, "TickCount out of 0..10000");
     if (TickCount.load() >= StepTicks) break;
     WaitForTick();
   }

@@ -8,6 +8,7 @@
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
 #include "platform/console.h"
+#include "platform/invariant.h"
 #include "render/rasterizer.h"
 #include "shell/game_state.h"
 
@@ -19,8 +20,9 @@ void TurnFrame(uint8_t player, double a, double b, double c) {
   FrameZ[player] = Rotate(FrameZ[player], a, b, c);
 }
 
-// Sets CrashState to player when the newest ball lies closer than one ball diameter less one
-// pixel to any older ball. Every older ball is tested, even after a hit.
+}  // namespace
+
+// Every older ball is tested, even after a hit.
 void TestNewBall(uint8_t player) {
   const Vector3 n = LoadBall(BallCount).Position;
   // Formed in 16-bit arithmetic; an exact integer, compared with the extended distance.
@@ -34,8 +36,6 @@ void TestNewBall(uint8_t player) {
     if (d < hit_distance) CrashState = player;
   }
 }
-
-}  // namespace
 
 // Needs the round's frames, angles, Motion and WarpRequest set by StartRound. Changes the
 // player's frame and ViewAngles, appends one ball, may set CrashState to player, redraws.
@@ -58,11 +58,15 @@ void PlayerStep(uint8_t player) {
     std::fputs("zolt2: the ball list is full (2000 balls); the match cannot go on\n", stderr);
     Halt(1);
   }
+  ZOLT_INVARIANT(BallCount >= 1 && BallCount <= MaxBalls, "BallCount out of 1..2000 after a move");
 
   ComputeViewAngles(FrameY[player], FrameZ[player], ViewAngles[player]);
   const Angles& angles = ViewAngles[player];
   const Vector3 front = {0.0, 0.0, static_cast<double>(ArenaRadius)};
   StoreBall(BallCount, Ball{RotateBack(front, angles.A, angles.B, angles.C), player});
+  ZOLT_INVARIANT(std::fabs(std::hypot(LoadBall(BallCount).Position.X, LoadBall(BallCount).Position.Y,
+                                      LoadBall(BallCount).Position.Z) - ArenaRadius) <= 1e-9 * ArenaRadius,
+                 "a new ball lies off the arena sphere");
 
   TestNewBall(player);
 

@@ -3,3 +3,6 @@
 #include <cstdint>
 
 void PlayerStep(uint8_t player);
+// The collision test of PlayerStep: sets CrashState to player when ball BallCount lies closer
+// than one ball diameter less one pixel to any older ball; leaves it alone otherwise.
+void TestNewBall(uint8_t player);

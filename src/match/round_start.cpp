@@ -6,6 +6,7 @@
 #include "geometry/view_orientation.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/invariant.h"
 #include "render/rasterizer.h"
 #include "shell/game_state.h"
 #include "shell/lettering.h"
@@ -68,6 +69,7 @@ void CountDown() {
 // requests; leaves CrashState at -1, or -2 when a score has passed 98. Keys typed from the
 // countdown on stay queued.
 void StartRound() {
+  ZOLT_INVARIANT(BallCount >= 0 && BallCount <= MaxBalls, "BallCount out of 0..2000 at a round start");
   BallCount = 0;
   ClearDevice();
   // Keys typed during the crash sequence (or before) do not carry into the new round.

@@ -1,79 +1,193 @@
 // Draws both players' views of the ball list through their z-buffers and shows them.
 #include "render/rasterizer.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "geometry/rotation.h"
 #include "platform/graphics.h"
+#include "platform/invariant.h"
+#include "render/rasterizer_windows.h"
+#include "render/sprite_columns.h"
+#include "render/view_columns.h"
 #include "shell/game_state.h"
 
 namespace {
 
 constexpr int ViewCentre = 125;
 constexpr int DepthOfCentrePlane = 127;
-constexpr int SpriteStride = 24;
 constexpr int16_t ViewLeftX[2] = {20, 370};
 constexpr int16_t ViewTopY = 20;
 
 // Nearest integer, a half to the even neighbour (the default rounding mode).
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-// Splats the sprite of one ball with its top-left at (x0, y0) and depth base zb into view p.
-// Within the setup limits every ball lies on the sphere and its sprite inside the view; the
-// sprite is still clipped to the view, per ball, so that a ball off the sphere cannot write
-// outside the buffers.
-void SplatBall(int p, int x0, int y0, int zb, uint8_t bank) {
-  const int side = 2 * BallRadius;
-  const int first_i = std::max(0, -x0);
-  const int last_i = std::min(side, ViewSize - x0);
-  const int first_j = std::max(0, -y0);
-  const int last_j = std::min(side, ViewSize - y0);
-  const int bright_base = 16 * bank;
-  // Each sprite entry lands on its own pixel, so walking the sprite column by column (the order
-  // of the depth tables) gives the same picture as walking it row by row.
-  for (int i = first_i; i < last_i; ++i) {
-    const int sx = x0 + i;
-    const uint8_t* shade_column = BallShade + SpriteStride * i;
-    const uint8_t* relief_column = BallDepth + SpriteStride * i;
-    uint8_t* depth_column = ViewDepth[p] + ViewSize * sx + y0;
-    const uint8_t* arena_column = ArenaDepth + ViewSize * sx + y0;
-    uint8_t* image_column = ViewImage[p] + 4 + sx + ViewSize * y0;
-    for (int j = first_j; j < last_j; ++j) {
-      const int shade = shade_column[j];
-      if (shade == 0) continue;  // transparent
-      const int d = relief_column[j] + zb;
-      // Equal depth keeps what is there: the earlier ball wins.
-      if (d <= depth_column[j]) continue;
-      // Level with the arena's near surface counts as behind it: dim.
-      const int colour = bright_base + shade + (d > arena_column[j] ? 0 : 8);
-      image_column[ViewSize * j] = static_cast<uint8_t>(colour);
-      depth_column[j] = static_cast<uint8_t>(d);
+// Where one ball's sprite goes: top-left column and row, and the depth base.
+struct Placement {
+  int X0, Y0, Zb;
+};
+
+// a where mask is set, else b.
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Unsigned a <= b, byte by byte, as all-ones or all-zeros lanes.
+inline __m128i NotAbove(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), b); }
+
+inline __m128i Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline void Store(uint8_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
+
+// New depths and colours of sixteen consecutive rows of one sprite column.
+struct Window {
+  __m128i Depth, Colour;
+};
+
+// All pixel tests of a window at once and without a branch: transparent, z-test, bright or dim.
+// A transparent entry gets depth 0, which never passes the z-test. Where the ball loses, depth
+// and colour stay as they are.
+inline Window DrawWindow(const SpriteColumns& sprite, int i, int top, int at, __m128i zb,
+                         __m128i bright_base, const uint8_t* depth_map) {
+  const __m128i d = _mm_and_si128(_mm_add_epi8(Load(sprite.Relief[i] + top), zb), Load(sprite.Opaque[i] + top));
+  const __m128i old_depth = Load(depth_map + at);
+  // Equal depth keeps what is there: the earlier ball wins.
+  const __m128i loses = NotAbove(d, old_depth);
+  // Level with the arena's near surface counts as behind it: dim.
+  const __m128i dim = _mm_and_si128(NotAbove(d, Load(ArenaDepth + at)), _mm_set1_epi8(8));
+  const __m128i colour = _mm_add_epi8(_mm_add_epi8(bright_base, Load(sprite.Shade[i] + top)), dim);
+  return {Select(loses, old_depth, d), Select(loses, Load(ViewColours + at), colour)};
+}
+
+inline void StoreWindow(const Window& window, int at, uint8_t* depth_map) {
+  Store(depth_map + at, window.Depth);
+  Store(ViewColours + at, window.Colour);
+}
+
+// The sprite in the windows of its columns. Both windows of a column are drawn before either is
+// stored: the rows they share come out the same from both, and no load waits for a store it
+// half overlaps. Needs what FitsWindows checks.
+void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, uint8_t* depth_map) {
+  const __m128i zb = _mm_set1_epi8(static_cast<char>(at.Zb));
+  const __m128i bright_base = _mm_set1_epi8(static_cast<char>(16 * bank));
+  for (int i = sprite.FirstColumn; i < sprite.EndColumn; ++i) {
+    const int column = ViewSize * (at.X0 + i) + at.Y0;
+    const int top = sprite.WindowTop[i][0];
+    const Window first = DrawWindow(sprite, i, top, column + top, zb, bright_base, depth_map);
+    if (sprite.WindowCount[i] == 2) {
+      const int second_top = sprite.WindowTop[i][1];
+      const Window second = DrawWindow(sprite, i, second_top, column + second_top, zb, bright_base, depth_map);
+      StoreWindow(second, column + second_top, depth_map);
+    }
+    StoreWindow(first, column + top, depth_map);
+  }
+}
+
+// The same tests 32 rows at a time on a processor with AVX2, every column in one window from
+// its row 0. Needs what FitsWindows checks for windows of 32 rows.
+[[gnu::target("avx2")]] inline __m256i LoadWide(const uint8_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+[[gnu::target("avx2")]] inline void StoreWide(uint8_t* at, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+[[gnu::target("avx2")]] inline __m256i NotAboveWide(__m256i a, __m256i b) {
+  return _mm256_cmpeq_epi8(_mm256_max_epu8(a, b), b);
+}
+
+[[gnu::target("avx2")]] void SplatBallWide(const SpriteColumns& sprite, Placement at, uint8_t bank,
+                                           uint8_t* depth_map) {
+  const __m256i zb = _mm256_set1_epi8(static_cast<char>(at.Zb));
+  const __m256i bright_base = _mm256_set1_epi8(static_cast<char>(16 * bank));
+  const __m256i eight = _mm256_set1_epi8(8);
+  for (int i = sprite.FirstColumn; i < sprite.EndColumn; ++i) {
+    const int column = ViewSize * (at.X0 + i) + at.Y0;
+    const __m256i d = _mm256_and_si256(_mm256_add_epi8(LoadWide(sprite.Relief[i]), zb), LoadWide(sprite.Opaque[i]));
+    const __m256i old_depth = LoadWide(depth_map + column);
+    const __m256i loses = NotAboveWide(d, old_depth);
+    const __m256i dim = _mm256_and_si256(NotAboveWide(d, LoadWide(ArenaDepth + column)), eight);
+    const __m256i colour = _mm256_add_epi8(_mm256_add_epi8(bright_base, LoadWide(sprite.Shade[i])), dim);
+    StoreWide(depth_map + column, _mm256_blendv_epi8(d, old_depth, loses));
+    StoreWide(ViewColours + column, _mm256_blendv_epi8(colour, LoadWide(ViewColours + column), loses));
+  }
+}
+
+// Whether this processor has AVX2, asked once; tests may turn the wide windows off.
+bool UseWideWindows = __builtin_cpu_supports("avx2");
+
+// The same sprite pixel by pixel, clipped to the view, for a ball off the sphere: such a ball
+// cannot arise in a match, but it must not write outside the buffers.
+void SplatBallClipped(const SpriteColumns& sprite, Placement at, uint8_t bank, uint8_t* depth_map) {
+  const int first_i = std::max(0, -at.X0);
+  const int end_i = std::min<int>(sprite.Side, ViewSize - at.X0);
+  const int first_j = std::max(0, -at.Y0);
+  const int end_j = std::min<int>(sprite.Side, ViewSize - at.Y0);
+  for (int i = first_i; i < end_i; ++i) {
+    for (int j = first_j; j < end_j; ++j) {
+      const int shade = sprite.Shade[i][j];
+      const int d = sprite.Relief[i][j] + at.Zb;
+      const int pixel = ViewSize * (at.X0 + i) + at.Y0 + j;
+      if (shade == 0 || d <= depth_map[pixel]) continue;
+      ViewColours[pixel] = static_cast<uint8_t>(16 * bank + shade + (d > ArenaDepth[pixel] ? 0 : 8));
+      depth_map[pixel] = static_cast<uint8_t>(d);
     }
   }
 }
 
-void DrawView(int p) {
+// True when the windows of window_rows rows may draw the ball: its square inside the view, every
+// depth within a byte, and each window inside the depth maps.
+bool FitsWindows(const SpriteColumns& sprite, Placement at, int window_rows) {
+  const int last_column = at.X0 + sprite.Side - 1;
+  return at.X0 >= 0 && at.Y0 >= 0 && last_column < ViewSize && at.Y0 + sprite.Side <= ViewSize &&
+         at.Zb >= 0 && at.Zb + sprite.MaxRelief <= 255 &&
+         ViewSize * last_column + at.Y0 + window_rows <= static_cast<int>(DepthMapSize);
+}
+
+// The balls are drawn into the depth map and ViewColours, both column by column like the sprite
+// tables; the pixels they won then go into the row-by-row image in one pass.
+void DrawView(int p, const SpriteColumns& sprite) {
   std::memcpy(ViewImage[p], ArenaImage, ImageBlockSize);
   std::memset(ViewDepth[p], 0, DepthMapSize);
   const Angles& angles = ViewAngles[p];
   const TurnSines sines = SinesOf(angles.A, angles.B, angles.C);
-  for (int16_t i = 1; i <= BallCount; ++i) {
-    const Ball ball = LoadBall(i);
+  ViewBox drawn = {ViewSize, 0, ViewSize, 0};
+  for (int16_t n = 1; n <= BallCount; ++n) {
+    const Ball ball = LoadBall(n);
     const Vector3 v = RotateBySines(ball.Position, sines);
-    const int x0 = RoundHalfEven(v.X) - BallRadius + ViewCentre;
-    const int y0 = RoundHalfEven(v.Y) - BallRadius + ViewCentre;
-    const int zb = RoundHalfEven(v.Z) + DepthOfCentrePlane;
-    SplatBall(p, x0, y0, zb, ball.Bank);
+    const Placement at = {RoundHalfEven(v.X) - BallRadius + ViewCentre,
+                          RoundHalfEven(v.Y) - BallRadius + ViewCentre, RoundHalfEven(v.Z) + DepthOfCentrePlane};
+    // Balls on the sphere keep every pixel they touch inside the view, at depths 17..249.
+    ZOLT_INVARIANT(at.X0 + sprite.FirstColumn >= 0 && at.X0 + sprite.EndColumn <= ViewSize &&
+                       at.Y0 + sprite.FirstRow >= 0 && at.Y0 + sprite.EndRow <= ViewSize,
+                   "a ball sprite reaches outside its view");
+    ZOLT_INVARIANT(sprite.EndColumn == 0 || (at.Zb + sprite.MinRelief >= 17 && at.Zb + sprite.MaxRelief <= 249),
+                   "a ball pixel's depth lies outside 17..249");
+    if (UseWideWindows && FitsWindows(sprite, at, 2 * SpriteWindowRows)) {
+      SplatBallWide(sprite, at, ball.Bank, ViewDepth[p]);
+    } else if (FitsWindows(sprite, at, SpriteWindowRows)) {
+      SplatBallWindows(sprite, at, ball.Bank, ViewDepth[p]);
+    } else {
+      SplatBallClipped(sprite, at, ball.Bank, ViewDepth[p]);
+    }
+    // The box of every sprite square, clipped to the view: the only pixels a ball can have won.
+    drawn.FirstX = std::min(drawn.FirstX, std::max(at.X0, 0));
+    drawn.EndX = std::max(drawn.EndX, std::min<int>(at.X0 + sprite.Side, ViewSize));
+    drawn.FirstY = std::min(drawn.FirstY, std::max(at.Y0, 0));
+    drawn.EndY = std::max(drawn.EndY, std::min<int>(at.Y0 + sprite.Side, ViewSize));
   }
+  CopyWonPixels(ViewDepth[p], ViewImage[p], drawn);
 }
 
 }  // namespace
 
+void AllowWideWindows(bool allowed) { UseWideWindows = allowed && __builtin_cpu_supports("avx2"); }
+
 void RenderViews() {
-  DrawView(0);
-  DrawView(1);
+  const SpriteColumns& sprite = CurrentSpriteColumns();
+  DrawView(0, sprite);
+  DrawView(1, sprite);
   // Both views go up together, after both are complete.
   PutImage(ViewLeftX[0], ViewTopY, ViewImage[0], CopyPut);
   PutImage(ViewLeftX[1], ViewTopY, ViewImage[1], CopyPut);

@@ -1,0 +1,83 @@
+// The ball sprite rearranged for the rasterizer: each column zero-padded to 32 rows.
+#include "render/sprite_columns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr int SpriteStride = 24;
+
+SpriteColumns Columns;
+// The inputs Columns was built from.
+int16_t BuiltRadius = -1;
+uint8_t BuiltShade[SpriteTableSize];
+uint8_t BuiltDepth[SpriteTableSize];
+
+// One window from the column's first opaque row, or two when its opaque rows span more than 16;
+// a window is moved up where it would reach below the sprite's square.
+void PlaceWindows(int i) {
+  const int side = Columns.Side;
+  int first = side, end = 0;
+  for (int j = 0; j < side; ++j)
+    if (Columns.Opaque[i][j] != 0) {
+      first = std::min(first, j);
+      end = j + 1;
+    }
+  if (end == 0) return;
+  const int lowest_top = std::max(side - SpriteWindowRows, 0);
+  Columns.WindowTop[i][0] = static_cast<uint8_t>(std::min(first, lowest_top));
+  Columns.WindowCount[i] = 1;
+  if (end - Columns.WindowTop[i][0] > SpriteWindowRows) {
+    Columns.WindowTop[i][1] = static_cast<uint8_t>(end - SpriteWindowRows);
+    Columns.WindowCount[i] = 2;
+  }
+}
+
+void BuildColumns() {
+  std::memset(&Columns, 0, sizeof Columns);
+  const int side = std::clamp(2 * BallRadius, 0, SpriteStride);
+  Columns.Side = static_cast<int16_t>(side);
+  int first_column = side, end_column = 0, first_row = side, end_row = 0;
+  int min_relief = 255, max_relief = 0;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) {
+      const uint8_t shade = BallShade[SpriteStride * i + j];
+      if (shade == 0) continue;
+      const uint8_t relief = BallDepth[SpriteStride * i + j];
+      Columns.Shade[i][j] = shade;
+      Columns.Relief[i][j] = relief;
+      Columns.Opaque[i][j] = 255;
+      first_column = std::min(first_column, i);
+      end_column = std::max(end_column, i + 1);
+      first_row = std::min(first_row, j);
+      end_row = std::max(end_row, j + 1);
+      min_relief = std::min<int>(min_relief, relief);
+      max_relief = std::max<int>(max_relief, relief);
+    }
+  for (int i = 0; i < side; ++i) PlaceWindows(i);
+  if (end_column == 0) first_column = first_row = min_relief = 0;
+  Columns.FirstColumn = static_cast<int16_t>(first_column);
+  Columns.EndColumn = static_cast<int16_t>(end_column);
+  Columns.FirstRow = static_cast<int16_t>(first_row);
+  Columns.EndRow = static_cast<int16_t>(end_row);
+  Columns.MinRelief = static_cast<uint8_t>(min_relief);
+  Columns.MaxRelief = static_cast<uint8_t>(max_relief);
+}
+
+}  // namespace
+
+const SpriteColumns& CurrentSpriteColumns() {
+  // Comparing 1152 bytes per redraw is cheap next to drawing, and keeps the sprite builder
+  // unaware of this copy.
+  if (BallRadius != BuiltRadius || std::memcmp(BuiltShade, BallShade, SpriteTableSize) != 0 ||
+      std::memcmp(BuiltDepth, BallDepth, SpriteTableSize) != 0) {
+    BuildColumns();
+    BuiltRadius = BallRadius;
+    std::memcpy(BuiltShade, BallShade, SpriteTableSize);
+    std::memcpy(BuiltDepth, BallDepth, SpriteTableSize);
+  }
+  return Columns;
+}

@@ -1,0 +1,30 @@
+// The ball sprite rearranged for the rasterizer: each column zero-padded to 32 rows.
+#pragma once
+#include <cstdint>
+
+constexpr int SpriteWindowRows = 16;
+// Room for a window starting at any row of the 24.
+constexpr int SpriteColumnRows = 40;
+
+// The top-left 2 * BallRadius square of BallShade and BallDepth, column by column, with every
+// entry outside that square or transparent set to shade 0 and relief 0.
+struct SpriteColumns {
+  int16_t Side;  // 2 * BallRadius
+  // The box of the opaque entries, sprite columns and rows [First, End); empty when none.
+  int16_t FirstColumn, EndColumn, FirstRow, EndRow;
+  // The least and greatest relief of an opaque entry (0 and 0 when none).
+  uint8_t MinRelief, MaxRelief;
+  alignas(16) uint8_t Shade[24][SpriteColumnRows];
+  alignas(16) uint8_t Relief[24][SpriteColumnRows];
+  // 255 at the opaque entries, 0 elsewhere.
+  alignas(16) uint8_t Opaque[24][SpriteColumnRows];
+  // The rows of each column drawn 16 at a time: WindowCount windows (0..2) starting at the rows
+  // WindowTop, together covering the column's opaque entries and never reaching below row
+  // max(Side, 16).
+  uint8_t WindowCount[24];
+  uint8_t WindowTop[24][2];
+};
+
+// The columns of the sprite as BallShade, BallDepth and BallRadius stand now; rebuilt only when
+// one of them has changed since the last call.
+const SpriteColumns& CurrentSpriteColumns();
