@@ -9,6 +9,7 @@
 
 #include "baseline_rasterizer.h"
 #include "bench_platform.h"
+#include "game_fixture.h"
 #include "match/player_step.h"
 #include "render/rasterizer.h"
 #include "shell/game_state.h"
@@ -22,8 +23,8 @@ using Renderer = void (*)();
 
 // Sizes and ball count of one rendering case: arena radius, ball radius, balls.
 void SetUpCase(const benchmark::State& state) {
-  UseSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
-  LayTrails(static_cast<int16_t>(state.range(2)));
+  UseBenchSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+  LaySpiralTrails(static_cast<int16_t>(state.range(2)));
 }
 
 void RenderCase(benchmark::State& state, Renderer render) {
@@ -49,8 +50,8 @@ BENCHMARK(BM_RenderViewsBaseline)->Apply(RenderCases);
 
 // The collision test of the last possible move: ball 2000 against the 1999 older ones.
 void BM_CollisionTest(benchmark::State& state) {
-  UseSizes(110, 12);
-  LayTrails(MaxBalls);
+  UseBenchSizes(110, 12);
+  LaySpiralTrails(MaxBalls);
   for (auto _ : state) {
     CrashState = -1;
     TestNewBall(0);
@@ -62,8 +63,8 @@ BENCHMARK(BM_CollisionTest)->Unit(benchmark::kMicrosecond);
 // The crash sequence of a round of 1000 balls: player 1's balls turn to wrecks one by one from
 // the newest, with both views redrawn after each, as the match loop shows it (no sound, no delay).
 void CrashCase(benchmark::State& state, Renderer render) {
-  UseSizes(110, 12);
-  LayTrails(1000);
+  UseBenchSizes(110, 12);
+  LaySpiralTrails(1000);
   for (auto _ : state) {
     for (int16_t i = BallCount; i >= 1; --i) {
       if (BallBank(i) == 0) {

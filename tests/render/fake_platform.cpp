@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/heap.h"
+#include "game_fixture.h"
 #include "render/sprites.h"
 #include "shell/game_state.h"
 
@@ -48,35 +48,11 @@ const std::vector<DelayRecord>& DelayLog() { return Delays; }
 
 void ClearDelayLog() { Delays.clear(); }
 
-namespace {
-
-void FreeBuffers() {
-  FreeMem(ArenaDepth, DepthMapSize);
-  FreeMem(ArenaImage, ImageBlockSize);
-  FreeMem(Balls, BallListSize);
-  FreeMem(BallDepth, SpriteTableSize);
-  FreeMem(BallShade, SpriteTableSize);
-  for (int p = 0; p < 2; ++p) {
-    FreeMem(ViewDepth[p], DepthMapSize);
-    FreeMem(ViewImage[p], ImageBlockSize);
-  }
-}
-
-}  // namespace
-
 void PrepareBuffers() {
   OpenFakeSurface();
   if (Balls != nullptr) return;
-  ArenaDepth = GetMem(DepthMapSize);
-  ArenaImage = GetMem(ImageBlockSize);
-  Balls = GetMem(BallListSize);
-  BallDepth = GetMem(SpriteTableSize);
-  BallShade = GetMem(SpriteTableSize);
-  for (int p = 0; p < 2; ++p) {
-    ViewDepth[p] = GetMem(DepthMapSize);
-    ViewImage[p] = GetMem(ImageBlockSize);
-  }
-  std::atexit(FreeBuffers);
+  AllocateGameBuffers();
+  std::atexit(ReleaseGameBuffers);
 }
 
 void MakeArena(int16_t arena_radius) {

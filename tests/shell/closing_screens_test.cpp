@@ -17,21 +17,10 @@
 #include "shell/game_state.h"
 #include "shell/lettering.h"
 #include "shell/setup_screen.h"
+#include "game_fixture.h"
 #include "shell_fake_backend.h"
 
 namespace {
-
-void AllocateNineBuffers() {
-  ArenaDepth = GetMem(DepthMapSize);
-  ArenaImage = GetMem(ImageBlockSize);
-  Balls = GetMem(BallListSize);
-  BallDepth = GetMem(SpriteTableSize);
-  BallShade = GetMem(SpriteTableSize);
-  for (int p = 0; p < 2; ++p) {
-    ViewDepth[p] = GetMem(DepthMapSize);
-    ViewImage[p] = GetMem(ImageBlockSize);
-  }
-}
 
 void SomeTick() {}
 
@@ -83,7 +72,7 @@ TEST(ThankYouScreen, DrawsOverThePictureAndReadsOnlyTheFirstCodeOfAKey) {
 TEST(ExitScreen, GivesEverythingBackAndWritesTheTwelveLines) {
   InstallShellBackend();
   InitGraph();
-  AllocateNineBuffers();
+  AllocateGameBuffers();
   SavedTickHandler = GetTickHandler();
   SetTickHandler(SomeTick);
   ExitScreen();

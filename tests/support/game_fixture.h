@@ -1,0 +1,24 @@
+// Game state set up by hand, for the tests, benchmarks and tools that drive the game's parts
+// directly instead of through the setup screen and the match.
+#pragma once
+#include <cstdint>
+
+// Registers a back end whose surface lives in memory only: nothing is shown, delays take no time,
+// there is no sound, and ending the program exits with the status after one line on stderr.
+// Then opens the surface.
+void OpenQuietSurface();
+// The nine buffers from the heap, in the program's allocation order.
+void AllocateGameBuffers();
+// Gives them back in the program's release order and clears the pointers.
+void ReleaseGameBuffers();
+// Sets ArenaRadius, BallRadius and StepAngle, builds the backdrop and the sprite into cleared
+// buffers over a cleared preview square, empties the ball list and puts both players on their
+// round-start frames with their view angles. Needs the buffers and an open surface.
+void UseSizes(int16_t arena_radius, int16_t ball_radius);
+// One move of player p the way the match makes it, without the collision test and the redraw:
+// the frame turns by (first, second, 0), the view is oriented, the ball laid at its front centre.
+void LayMove(int p, double first, double second);
+// Lays balls until there are ball_count, the players alternating, each running a spiral of
+// straight legs with right-angle turns from its starting place, so that the trails wrap round
+// the sphere and show on both sides of it in both views.
+void LaySpiralTrails(int16_t ball_count);
