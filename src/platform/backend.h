@@ -31,8 +31,9 @@ struct PlatformBackend {
   void (*WriteText)(std::string_view text);
   // A key code was consumed by ReadKey (for traces); may be nullptr.
   void (*KeyRead)(uint8_t code);
-  // Ends the process with status; the core has already stopped the tick and the speaker.
-  [[noreturn]] void (*Exit)(int status);
+  // Ends the process with status and never returns; the core has already stopped the tick and
+  // the speaker. (Standard C++ has no noreturn function pointers, so the core backs this up.)
+  void (*Exit)(int status);
 };
 
 // Installs the back end; must precede every other platform call. Until then a null back end
@@ -59,6 +60,12 @@ void NoteBreak();
 void EmptyKeyQueue();
 // Ends the program at once the way a break does: tick removed, "^C" and a line end, status 255.
 [[noreturn]] void BreakExit();
+
+// Puts the core back as it is at program start, to run the program again in the same process:
+// the null back end, no keys, the surface not opened and all zero, the system's tick handler
+// (the back end's tick is not told), no heap request counted or refused, and every block still
+// out from GetMem given back.
+void ResetPlatformCore();
 
 // Makes the heap refuse its nth request from now on counted from 1 (0: refuse none), to try the
 // out-of-memory way out.

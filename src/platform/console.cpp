@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/core_reset.h"
 
 namespace {
 
@@ -86,6 +87,14 @@ void EmptyKeyQueue() {
   BreakPending.store(false);
 }
 
+void ResetPlatformCore() {
+  RegisterBackend(nullptr);
+  EmptyKeyQueue();
+  ResetTicker();
+  ResetGraphics();
+  ResetHeap();
+}
+
 void BreakExit() {
   EmptyKeyQueue();
   WriteText("^C\n");
@@ -137,4 +146,6 @@ void Halt(int status) {
   RemoveTickHandler();
   NoSound();
   CurrentBackend->Exit(status);
+  // A back end's exit never returns; should one ever do, the program still ends here.
+  std::abort();
 }

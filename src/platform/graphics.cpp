@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/core_reset.h"
 #include "platform/font8x8.h"
 
 namespace {
@@ -202,3 +203,5 @@ void NoteFramePresented() {
 }
 
 bool SurfaceDirty() { return Graphics.Dirty; }
+
+void ResetGraphics() { std::memset(&Graphics, 0, sizeof Graphics); }

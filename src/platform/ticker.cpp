@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/core_reset.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ bool TickHandlerInstalled() { return GetTickHandler() != SystemTickHandler; }
 void DeliverTick() {
   std::lock_guard<std::mutex> guard(Ticker.Lock);
   Ticker.Handler();
+}
+
+void ResetTicker() {
+  std::lock_guard<std::mutex> guard(Ticker.Lock);
+  Ticker.Handler = SystemTickHandler;
+  Ticker.Running = false;
 }
 
 void WaitForTick() {

@@ -17,6 +17,9 @@ struct ScriptBackendState {
   ScriptOptions Options;
   std::FILE* Trace;  // nullptr without --trace
   std::string OutputFault;  // why a picture could not be written; empty if all were
+  // Embedded mode (the program run inside another, e.g. a fuzzer): the text screen is kept here
+  // and the way out throws ScriptExit instead of ending the process. nullptr: ordinary mode.
+  std::string* EmbeddedText;
   int FrameCount;           // frames written with --frames
 };
 
@@ -67,7 +70,13 @@ void NoSound() { TraceLine("nosound", ""); }
 
 void WaitForTick() { AdvanceClockToTick(); }
 
-void WriteText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void WriteText(std::string_view text) {
+  if (Script.EmbeddedText != nullptr) {
+    Script.EmbeddedText->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void KeyRead(uint8_t code) { TraceValue("key", code); }
 
@@ -84,6 +93,7 @@ void KeyRead(uint8_t code) { TraceValue("key", code); }
   if (fault) std::fprintf(stderr, "zolt2-script: %s\n", Script.OutputFault.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
+  if (Script.EmbeddedText != nullptr) throw ScriptExit{fault ? UsageErrorStatus : status};
   std::exit(fault ? UsageErrorStatus : status);
 }
 
@@ -98,6 +108,8 @@ const PlatformBackend ScriptBackend = {
 
 }  // namespace
 
+void SetScriptEmbedded(std::string* text) { Script.EmbeddedText = text; }
+
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error) {
   std::vector<ScriptKey> keys;
   if (!ParseScript(script_text, keys, error)) {
@@ -106,6 +118,7 @@ bool StartScriptBackend(const ScriptOptions& options, const std::string& script_
   }
   Script.Options = options;
   Script.OutputFault.clear();
+  Script.FrameCount = 0;
   if (Script.Trace != nullptr) std::fclose(Script.Trace);
   Script.Trace = nullptr;
   if (!options.TracePath.empty()) {

@@ -27,6 +27,15 @@ constexpr int UsageErrorStatus = 2;
 constexpr int KeysExhaustedStatus = 3;
 constexpr int UntilReachedStatus = 4;
 
+// What the back end's way out throws in embedded mode, in place of ending the process.
+struct ScriptExit {
+  int Status;
+};
+
+// Embedded mode on (text: where the text screen goes from now on) or off (nullptr: stdout and
+// an exit that ends the process). See RunScriptEmbedded for running the whole program so.
+void SetScriptEmbedded(std::string* text);
+
 // Reads the options of args (without the program name); false with error set on a fault.
 bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error);
 
