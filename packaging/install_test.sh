@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that every file is where a desktop
+# expects it and works: the programs, the desktop entry, the icon and the manual page.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install test: $*" >&2; exit 1; }
+for f in bin/zolt2 bin/zolt2-script share/applications/zolt2.desktop \
+         share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz; do
+  [ -e "$prefix/$f" ] || fail "$f is missing"
+done
+[ -x "$prefix/bin/zolt2" ] || fail "bin/zolt2 is not executable"
+
+# The desktop entry starts the program by the name the package installs.
+grep -qx 'Exec=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry does not run zolt2"
+grep -qx 'Icon=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry names no icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry is not valid"
+fi
+
+# The icon is a 96 x 96 PNG with a transparent background (the ball preview, magnified).
+head -c 8 "$prefix/share/icons/hicolor/96x96/apps/zolt2.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' \
+  || fail "the icon is not a PNG"
+size=$(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/96x96/apps/zolt2.png" | tr -s ' ')
+[ "$size" = " 0 0 0 96 0 0 0 96" ] || fail "the icon is not 96 x 96 ($size)"
+
+# The manual page is gzipped troff with the sections users look for.
+page=$(gzip -dc "$prefix/share/man/man6/zolt2.6.gz")
+for section in NAME SYNOPSIS KEYS "EXIT STATUS" "THE SCRIPTED RUNNER"; do
+  grep -q "^\.SH \"\?$section" <<<"$page" || fail "the manual page has no $section section"
+done
+
+# The installed scripted runner plays: Escape on the setup screen ends with the exit text.
+out=$(printf '2000 Esc\n' | "$prefix/bin/zolt2-script" -) || fail "the installed zolt2-script failed"
+grep -q 'ZOLT 2 version 2.0' <<<"$out" || fail "the installed zolt2-script wrote no exit text"
+echo "install test: all files in place under a scratch prefix"
