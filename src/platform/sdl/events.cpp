@@ -1,0 +1,98 @@
+// The event pump of the program's thread and the wake-up event of the tick thread.
+#include "platform/sdl/events.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/backend.h"
+#include "platform/sdl/key_translation.h"
+#include "platform/sdl/signals.h"
+
+namespace {
+
+// The longest sleep without looking at the signal flags.
+constexpr auto LongestWait = std::chrono::milliseconds(20);
+
+struct EventsState {
+  uint32_t TickEvent;  // SDL's user event number of the tick's wake-up, (uint32_t)-1 if none
+  std::atomic<uint64_t> Ticks{0};
+};
+
+EventsState Events;
+
+void TakeKeyDown(const SDL_KeyboardEvent& key) {
+  const KeyAction action = TranslateKeyDown(key.keysym.scancode, key.keysym.mod, key.repeat != 0);
+  switch (action.Kind) {
+    case KeyActionKind::None: break;
+    // A full queue drops the key, as a PC's keyboard buffer does.
+    case KeyActionKind::Code: EnqueueKey(action.Value); break;
+    case KeyActionKind::Extended: EnqueueExtendedKey(action.Value); break;
+    case KeyActionKind::Break: NoteBreak(); break;
+    case KeyActionKind::ToggleFullscreen: WindowToggleFullscreen(); break;
+  }
+}
+
+void TakeText(const char* text) {
+  uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+  const int count = TranslateText(text, codes, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+  for (int i = 0; i < count; ++i) EnqueueKey(codes[i]);
+}
+
+void TakeEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: BreakExit();
+    case SDL_KEYDOWN: TakeKeyDown(event.key); break;
+    case SDL_TEXTINPUT: TakeText(event.text.text); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) BreakExit();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED)
+        WindowNoteDamage(false);
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) WindowNoteDamage(true);
+      break;
+    default: break;
+  }
+}
+
+void TakeSignals() {
+  switch (SignalsTake()) {
+    case SignalSeen::None: break;
+    case SignalSeen::Interrupt: NoteBreak(); break;
+    case SignalSeen::Terminate: BreakExit();
+  }
+}
+
+}  // namespace
+
+void EventsInit() { Events.TickEvent = SDL_RegisterEvents(1); }
+
+void EventsPump() {
+  TakeSignals();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) TakeEvent(event);
+}
+
+void EventsWait(SteadyTime wake) {
+  TakeSignals();
+  const SteadyTime now = std::chrono::steady_clock::now();
+  if (wake <= now) return;
+  const auto wait = std::min<std::chrono::steady_clock::duration>(wake - now, LongestWait);
+  // Rounded up: waking before the time asked for would only loop round again.
+  const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait_ms, 1))) == 1) TakeEvent(event);
+  EventsPump();
+}
+
+void EventsNoteTick() {
+  // Counted before the wake-up, so that a waiter who sees the event also sees the count.
+  Events.Ticks.fetch_add(1);
+  if (Events.TickEvent == static_cast<uint32_t>(-1)) return;
+  SDL_Event event{};
+  event.type = Events.TickEvent;
+  SDL_PushEvent(&event);
+}
+
+uint64_t EventsTickCount() { return Events.Ticks.load(); }

@@ -1,0 +1,17 @@
+// The window's events: keys into the key queue, breaks, closing, damage, and the tick's wake-ups.
+#pragma once
+#include <cstdint>
+
+#include "platform/sdl/window.h"
+
+// Registers the event that the tick thread sends; after SDL's event subsystem has started.
+void EventsInit();
+// Takes every event that has arrived, and acts on signals received. Program's thread only.
+void EventsPump();
+// Sleeps until an event arrives or until wake (but at most a few tens of milliseconds, so
+// that a signal is acted on promptly), then takes the events. Program's thread only.
+void EventsWait(SteadyTime wake);
+// Counts one tick and wakes the program's thread; from the tick thread.
+void EventsNoteTick();
+// Ticks counted so far.
+uint64_t EventsTickCount();

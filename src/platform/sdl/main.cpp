@@ -1,0 +1,8 @@
+// zolt2: the game in a desktop window, with the keyboard, the speaker and the tick on SDL2.
+#include "platform/sdl/sdl_backend.h"
+#include "shell/main_sequence.h"
+
+int main() {
+  StartSdlBackend();
+  RunProgram();
+}

@@ -1,0 +1,164 @@
+// The desktop back end's hooks: presentation policy, waits and delays, speaker, tick, text, exit.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/signals.h"
+#include "platform/sdl/tick_thread.h"
+#include "platform/sdl/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A delay waits for events until this close to its end, then sleeps to the exact deadline.
+constexpr auto DelayFinalSleep = std::chrono::milliseconds(2);
+// While the program draws without waiting, events are taken this often.
+constexpr auto PumpInterval = std::chrono::milliseconds(5);
+
+struct BackendState {
+  SteadyTime LastPump;
+};
+
+BackendState Backend;
+
+void PresentIfDue() {
+  if (WindowWantsFrame() && Clock::now() >= WindowNextPresentTime()) WindowPresent();
+}
+
+// When the program next has to wake: at limit, or earlier when a frame is waiting to be shown.
+SteadyTime WakeTime(SteadyTime limit) {
+  if (WindowWantsFrame()) return std::min(limit, WindowNextPresentTime());
+  return limit;
+}
+
+void Pump() {
+  EventsPump();
+  Backend.LastPump = Clock::now();
+}
+
+const char* SdlOpenSurface() {
+  const char* failure = WindowOpen();
+  Backend.LastPump = Clock::now();
+  return failure;
+}
+
+void SdlSurfaceChanged() {
+  const SteadyTime now = Clock::now();
+  if (now - Backend.LastPump >= PumpInterval) Pump();
+  if (WindowWantsFrame() && now >= WindowNextPresentTime()) WindowPresent();
+}
+
+void SdlFrameBarrier() {
+  for (;;) {
+    Pump();
+    if (Clock::now() >= WindowNextPresentTime()) break;
+    EventsWait(WindowNextPresentTime());
+  }
+  WindowPresent();
+  NoteFramePresented();
+}
+
+void SdlPoll() {
+  Pump();
+  PresentIfDue();
+}
+
+void SdlWaitForKey() {
+  // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
+  while (!KeyPressed()) EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+}
+
+void SdlDelay(uint16_t delay_ms) {
+  const SteadyTime deadline = Clock::now() + std::chrono::milliseconds(delay_ms);
+  for (;;) {
+    Pump();
+    const SteadyTime now = Clock::now();
+    if (deadline - now <= DelayFinalSleep) break;
+    // A frame is shown only if it fits in the time left, so short delays (a click) stay exact;
+    // one that does not fit waits for the next call.
+    const bool frame_fits = deadline - now > WindowPresentCost() + DelayFinalSleep;
+    if (frame_fits && WindowWantsFrame() && now >= WindowNextPresentTime()) {
+      WindowPresent();
+      continue;
+    }
+    EventsWait(frame_fits ? WakeTime(deadline - DelayFinalSleep) : deadline - DelayFinalSleep);
+  }
+  std::this_thread::sleep_until(deadline);
+}
+
+void SdlSound(uint16_t frequency_hz) { AudioSetTone(frequency_hz); }
+
+void SdlNoSound() { AudioSetTone(0); }
+
+void OnTick() {
+  DeliverTick();
+  EventsNoteTick();
+}
+
+void SdlTickStart() { TickThreadStart(OnTick); }
+
+void SdlTickStop() { TickThreadStop(); }
+
+void SdlWaitForTick() {
+  const uint64_t seen = EventsTickCount();
+  for (;;) {
+    SdlPoll();
+    if (EventsTickCount() != seen) return;
+    EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  }
+}
+
+void SdlClearText() {
+  // Only a terminal understands the clearing sequence; a pipe or a file gets the bare text.
+  if (isatty(STDOUT_FILENO) != 0) std::fputs("\x1b[H\x1b[2J", stdout);
+}
+
+[[noreturn]] void SdlExit(int status) {
+  TickThreadStop();
+  AudioClose();
+  WindowClose();
+  SDL_Quit();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+void SdlCloseSurface() { WindowClose(); }
+
+void SdlWriteText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+const PlatformBackend SdlBackend = {
+    .OpenSurface = SdlOpenSurface, .CloseSurface = SdlCloseSurface, .SurfaceChanged = SdlSurfaceChanged,
+    .FrameBarrier = SdlFrameBarrier, .Poll = SdlPoll, .WaitForKey = SdlWaitForKey,
+    .Delay = SdlDelay, .Sound = SdlSound, .NoSound = SdlNoSound,
+    .TickStart = SdlTickStart, .TickStop = SdlTickStop, .WaitForTick = SdlWaitForTick,
+    .ClearText = SdlClearText, .WriteText = SdlWriteText, .KeyRead = nullptr,
+    .Exit = SdlExit,
+};
+
+}  // namespace
+
+void StartSdlBackend() {
+  // The program handles SIGINT and SIGTERM itself (SDL would turn them into a quit event).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0)
+    std::fprintf(stderr, "zolt2: cannot start SDL (%s)\n", SDL_GetError());
+  // Linux lets a sleep overrun by 50 us by default, a few samples of a 1 ms click; ask for 1 us.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+  SignalsInstall();
+  EventsInit();
+  AudioOpen();
+  RegisterBackend(&SdlBackend);
+}

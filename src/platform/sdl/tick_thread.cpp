@@ -1,0 +1,56 @@
+// The tick thread: absolute deadlines t0 + n * period, so the rate never drifts.
+#include "platform/sdl/tick_thread.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace {
+
+// Further behind than this (a suspended machine, a stopped process) the thread starts counting
+// again from now instead of delivering the missed ticks in a burst.
+constexpr int MaxTicksBehind = 4;
+
+struct TickThreadState {
+  std::jthread Thread;
+  std::mutex Lock;
+  std::condition_variable_any Wake;
+};
+
+TickThreadState Ticks;
+
+void RunTicks(std::stop_token stop, void (*on_tick)()) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point origin = Clock::now();
+  int64_t n = 1;
+  std::unique_lock<std::mutex> lock(Ticks.Lock);
+  while (!stop.stop_requested()) {
+    const Clock::time_point deadline = origin + std::chrono::duration_cast<Clock::duration>(TickPeriod(n));
+    // Wakes at the deadline, or early when a stop is requested (that notifies the wait).
+    Ticks.Wake.wait_until(lock, stop, deadline, [&stop] { return stop.stop_requested(); });
+    if (stop.stop_requested()) break;
+    lock.unlock();
+    on_tick();
+    lock.lock();
+    ++n;
+    const Clock::time_point now = Clock::now();
+    if (now - deadline > TickPeriod(MaxTicksBehind)) {
+      origin = now;
+      n = 1;
+    }
+  }
+}
+
+}  // namespace
+
+void TickThreadStart(void (*on_tick)()) {
+  Ticks.Thread = std::jthread([on_tick](std::stop_token stop) { RunTicks(stop, on_tick); });
+}
+
+void TickThreadStop() {
+  if (!Ticks.Thread.joinable()) return;
+  Ticks.Thread.request_stop();
+  Ticks.Wake.notify_all();
+  Ticks.Thread.join();
+}

@@ -1,0 +1,23 @@
+// The game window: the surface shown through the DAC, scaled crisply with its 4:3 kept.
+#pragma once
+#include <chrono>
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Opens the video subsystem, the window "ZOLT 2", its renderer and texture; nullptr on success,
+// else the cause in a few words (valid until the next call).
+const char* WindowOpen();
+// Destroys the window (the video subsystem stays until the program ends).
+void WindowClose();
+bool WindowIsOpen();
+// Shows the surface now and notes the frame as presented.
+void WindowPresent();
+// The earliest time the next frame may be shown: one refresh interval after the last one.
+SteadyTime WindowNextPresentTime();
+// True when the window needs a new frame: the surface changed, or the window was uncovered or resized.
+bool WindowWantsFrame();
+// How long the last presentation took (a short delay does not start one it cannot fit).
+std::chrono::steady_clock::duration WindowPresentCost();
+// The window has to be drawn again (it was exposed, resized or moved to another display).
+void WindowNoteDamage(bool display_changed);
+void WindowToggleFullscreen();

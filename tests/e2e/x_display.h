@@ -1,0 +1,32 @@
+// A private virtual X display for one test, and the child processes that run in it.
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// True when program is found on PATH.
+bool ProgramOnPath(const char* program);
+
+// Starts Xvfb on a display number that is free (it picks one itself): 1280 x 1024, 24 bits.
+// Number is -1 when it did not start.
+struct VirtualDisplay {
+  pid_t Pid = -1;
+  int Number = -1;
+  std::string Name() const { return ":" + std::to_string(Number); }
+};
+VirtualDisplay StartVirtualDisplay();
+void StopVirtualDisplay(VirtualDisplay& display);
+
+// Starts args[0] with extra_env added to the environment, stdout and stderr into files.
+pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+                 const std::string& out_path, const std::string& err_path);
+// Waits up to timeout for the child to end; its exit status (128 + signal if killed), -1 if it
+// is still running, -2 if it is no child of this process.
+int WaitChild(pid_t pid, std::chrono::milliseconds timeout);
+// Ends a child that is still running and collects it.
+void KillChild(pid_t pid);
+
+// Runs a shell command to its end and returns what it wrote on stdout (binary safe).
+std::string CommandOutput(const std::string& command);
