@@ -15,13 +15,6 @@ std::atomic<int16_t> TickCount{0};
 namespace {
 
 constexpr int16_t TickCountCap = 10000;
-constexpr uint8_t EscapeKey = 27;
-constexpr uint8_t TabKey = 9;
-constexpr uint8_t EnterKey = 13;
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
 
 // Blocks until the pass has lasted StepTicks ticks; returns at once if it already has.
 void WaitForPassEnd() {
@@ -49,10 +42,10 @@ void ShowCrash() {
 // Acts on one extended key by its scan code; only the cursor keys steer (player 2).
 void ActOnScanCode(uint8_t scan) {
   switch (scan) {
-    case ScanUp: Motion[1] = {StepAngle, 0.0}; break;
-    case ScanDown: Motion[1] = {-StepAngle, 0.0}; break;
-    case ScanLeft: Motion[1] = {0.0, StepAngle}; break;
-    case ScanRight: Motion[1] = {0.0, -StepAngle}; break;
+    case ScanCode::Up: Motion[1] = {StepAngle, 0.0}; break;
+    case ScanCode::Down: Motion[1] = {-StepAngle, 0.0}; break;
+    case ScanCode::Left: Motion[1] = {0.0, StepAngle}; break;
+    case ScanCode::Right: Motion[1] = {0.0, -StepAngle}; break;
     default: break;
   }
 }
@@ -64,8 +57,8 @@ void ActOnCharacter(uint8_t key) {
     case 'x': Motion[0] = {-StepAngle, 0.0}; break;
     case 'y': Motion[0] = {0.0, StepAngle}; break;
     case 'c': Motion[0] = {0.0, -StepAngle}; break;
-    case TabKey: WarpRequest[0] = true; break;
-    case EnterKey: WarpRequest[1] = true; break;
+    case KeyCode::Tab: WarpRequest[0] = true; break;
+    case KeyCode::Enter: WarpRequest[1] = true; break;
     default: break;
   }
 }
@@ -74,7 +67,7 @@ void ActOnCharacter(uint8_t key) {
 bool ReadKeyBatch() {
   while (KeyPressed()) {
     const uint8_t key = ReadKey();
-    if (key == EscapeKey) return false;
+    if (key == KeyCode::Escape) return false;
     if (key == 0) {
       ActOnScanCode(ReadKey());
     } else {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/console.h"
+
 // What a back end provides. Every hook is called from the program's thread only.
 struct PlatformBackend {
   // Opens the surface's presentation; nullptr on success, else the cause in a few words
@@ -77,9 +79,3 @@ void DeliverTick();
 bool TickHandlerInstalled();
 // Reinstates the system's tick handler (which stops the tick), as every way out does first.
 void RemoveTickHandler();
-
-// PC scan codes read after a 0.
-namespace ScanCode {
-constexpr uint8_t F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                  Down = 80, PgDn = 81, Ins = 82, Del = 83;
-}

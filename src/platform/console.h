@@ -3,6 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+// The codes of the keys the program reacts to, as ReadKey gives them.
+namespace KeyCode {
+constexpr uint8_t Tab = 9, Enter = 13, Escape = 27;
+}
+// PC scan codes, read after a 0.
+namespace ScanCode {
+constexpr uint8_t F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                  Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}
+
 // True while at least one key is waiting (or a break is pending); consumes nothing.
 bool KeyPressed();
 // Waits for and consumes one key code: an ordinary key gives its character, an extended key

@@ -27,12 +27,6 @@ constexpr int16_t SmallestBallRadius = 3;
 constexpr int16_t StartingBallRadius = 8;
 constexpr int16_t ArenaPreviewX = 0;
 constexpr int16_t ArenaPreviewY = 140;
-constexpr uint8_t EscapeKey = 27;
-constexpr uint8_t EnterKey = 13;
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
 
 void ShowTitle() {
   SetColor(255);
@@ -78,16 +72,16 @@ void ShowPreviews() {
 // Each size change is guarded by its limit, so the sizes never leave their ranges.
 void ActOnSizeKey(uint8_t scan) {
   switch (scan) {
-    case ScanUp:
+    case ScanCode::Up:
       if (ArenaRadius < LargestArenaRadius) ArenaRadius += ArenaRadiusStep;
       break;
-    case ScanDown:
+    case ScanCode::Down:
       if (ArenaRadius > SmallestArenaRadius) ArenaRadius -= ArenaRadiusStep;
       break;
-    case ScanRight:
+    case ScanCode::Right:
       if (BallRadius < LargestBallRadius) ++BallRadius;
       break;
-    case ScanLeft:
+    case ScanCode::Left:
       if (BallRadius > SmallestBallRadius) --BallRadius;
       break;
     default: break;
@@ -99,11 +93,11 @@ void AdjustSizes() {
   for (;;) {
     ShowPreviews();
     const uint8_t key = ReadKey();
-    if (key == EscapeKey) {
+    if (key == KeyCode::Escape) {
       ExitScreen();
       Halt(0);
     }
-    if (key == EnterKey) return;
+    if (key == KeyCode::Enter) return;
     if (key == 0) ActOnSizeKey(ReadKey());
   }
 }
