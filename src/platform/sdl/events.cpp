@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/pads.h"
 #include "platform/sdl/signals.h"
 
 namespace {
@@ -40,7 +41,9 @@ void TakeText(const char* text) {
   for (int i = 0; i < count; ++i) EnqueueKey(codes[i]);
 }
 
-void TakeEvent(const SDL_Event& event) {
+}  // namespace
+
+void EventsTake(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: BreakExit();
     case SDL_KEYDOWN: TakeKeyDown(event.key); break;
@@ -52,9 +55,11 @@ void TakeEvent(const SDL_Event& event) {
         WindowNoteDamage(false);
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) WindowNoteDamage(true);
       break;
-    default: break;
+    default: PadsTakeEvent(event); break;
   }
 }
+
+namespace {
 
 void TakeSignals() {
   switch (SignalsTake()) {
@@ -66,12 +71,18 @@ void TakeSignals() {
 
 }  // namespace
 
-void EventsInit() { Events.TickEvent = SDL_RegisterEvents(1); }
+void EventsInit() {
+  Events.TickEvent = SDL_RegisterEvents(1);
+  PadsInit();
+}
+
+void EventsClose() { PadsClose(); }
 
 void EventsPump() {
   TakeSignals();
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) TakeEvent(event);
+  while (SDL_PollEvent(&event) == 1) EventsTake(event);
+  PadsTakeRepeats(SDL_GetTicks());
 }
 
 void EventsWait(SteadyTime wake) {
@@ -79,10 +90,12 @@ void EventsWait(SteadyTime wake) {
   const SteadyTime now = std::chrono::steady_clock::now();
   if (wake <= now) return;
   const auto wait = std::min<std::chrono::steady_clock::duration>(wake - now, LongestWait);
-  // Rounded up: waking before the time asked for would only loop round again.
-  const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+  // Rounded up: waking before the time asked for would only loop round again. A held pad
+  // direction cuts the wait short when it is due to repeat.
+  const auto wait_ms = std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(),
+                                         PadsRepeatWait_ms(SDL_GetTicks()));
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait_ms, 1))) == 1) TakeEvent(event);
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait_ms, 1))) == 1) EventsTake(event);
   EventsPump();
 }
 

@@ -4,8 +4,15 @@
 
 #include "platform/sdl/window.h"
 
-// Registers the event that the tick thread sends; after SDL's event subsystem has started.
+union SDL_Event;
+
+// Registers the event that the tick thread sends and starts the gamepads; after SDL's event
+// subsystem has started.
 void EventsInit();
+// Closes the gamepads; before SDL_Quit.
+void EventsClose();
+// Takes one event: keys and pads into the key queue, breaks, closing, damage. Program's thread only.
+void EventsTake(const SDL_Event& event);
 // Takes every event that has arrived, and acts on signals received. Program's thread only.
 void EventsPump();
 // Sleeps until an event arrives or until wake (but at most a few tens of milliseconds, so

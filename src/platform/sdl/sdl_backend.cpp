@@ -130,6 +130,7 @@ void SdlClearText() {
   TickThreadStop();
   AudioClose();
   WindowClose();
+  EventsClose();
   SDL_Quit();
   std::fflush(stdout);
   std::exit(status);
