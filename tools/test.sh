@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs the whole test suite: the normal build (with
 # the checks that the README pictures are up to date and that the .deb is complete), the
 # AddressSanitizer + UndefinedBehaviorSanitizer checking build, and the ThreadSanitizer build of
-# the threaded parts. Stops at the first failure. Usage: tools/test.sh [--quick]  (normal build only)
+# the threaded parts, then a bounded run of the key-script fuzzer (ZOLT_FUZZ_SECONDS, default 30).
+# Stops at the first failure. Usage: tools/test.sh [--quick]   (--quick: the normal build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
@@ -22,3 +23,5 @@ tools/make-pictures.sh --check build/dev
 tools/check-package.sh build/dev
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
 TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L threads
+echo "== fuzz" >&2
+tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
