@@ -1,0 +1,156 @@
+// The desktop test fixture: zolt2 started in its own virtual display, keys, screenshots.
+#include "desktop_session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct WindowPlace {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// Where the window is on the screen, from xdotool's shell-style geometry report.
+bool ParseWindowPlace(const std::string& report, WindowPlace& place) {
+  std::istringstream lines(report);
+  std::string line;
+  int found = 0;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") place.X = value, ++found;
+    if (key == "Y") place.Y = value, ++found;
+    if (key == "WIDTH") place.Width = value, ++found;
+    if (key == "HEIGHT") place.Height = value, ++found;
+  }
+  return found == 4;
+}
+
+std::string Rgb(const uint8_t* colour) {
+  return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]);
+}
+
+}  // namespace
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+int CountMismatches(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,
+                    const SurfaceRegion& region, std::string& first_mismatch) {
+  const int scale = surface.Scale;
+  int mismatches = 0;
+  for (int y = region.Top; y <= region.Bottom; ++y)
+    for (int x = region.Left; x <= region.Right; ++x) {
+      const uint8_t* colour = &expected.Colours[expected.At(x, y) * 3];
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) {
+          const uint8_t* seen = screen.At(surface.Left + x * scale + dx, surface.Top + y * scale + dy);
+          if (seen[0] == colour[0] && seen[1] == colour[1] && seen[2] == colour[2]) continue;
+          if (mismatches++ == 0)
+            first_mismatch = "(" + std::to_string(x) + ", " + std::to_string(y) + "): seen " + Rgb(seen) +
+                             " wanted " + Rgb(colour);
+        }
+    }
+  return mismatches;
+}
+
+void DesktopGame::SetUp() {
+  for (const char* program : {"Xvfb", "xdotool", "xwd"})
+    if (!ProgramOnPath(program)) GTEST_SKIP() << program << " is not installed";
+  std::string pattern = (fs::temp_directory_path() / "zolt2-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  Folder = pattern;
+  Display = StartVirtualDisplay();
+  if (Display.Number < 0) GTEST_SKIP() << "Xvfb did not start";
+}
+
+void DesktopGame::TearDown() {
+  if (Game > 0) KillChild(Game);
+  StopVirtualDisplay(Display);
+  std::error_code ignored;
+  if (!Folder.empty()) fs::remove_all(Folder, ignored);
+}
+
+std::string DesktopGame::X(const std::string& command) const {
+  return CommandOutput("DISPLAY=" + Display.Name() + " " + command);
+}
+
+void DesktopGame::Key(const char* key) const {
+  X(std::string("xdotool key ") + key);
+  std::this_thread::sleep_for(250ms);
+}
+
+void DesktopGame::StartGame(const std::vector<std::string>& extra_env) {
+  // The system's D-Bus library keeps a buffer to the end, which a leak-checking build would
+  // count against the program.
+  const fs::path suppressions = Folder / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::vector<std::string> env = {"DISPLAY=" + Display.Name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+                                  "SDL_FRAMEBUFFER_ACCELERATION=0",
+                                  "LSAN_OPTIONS=suppressions=" + suppressions.string()};
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  Started = std::chrono::steady_clock::now();
+  Game = StartChild({ZOLT2_PATH}, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
+  ASSERT_GT(Game, 0);
+
+  while (Window.empty() && std::chrono::steady_clock::now() - Started < 15s) {
+    std::this_thread::sleep_for(100ms);
+    std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
+    found >> Window;
+    ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << ReadFile(Folder / "stderr.txt");
+  }
+  ASSERT_FALSE(Window.empty()) << "no window titled ZOLT 2 appeared";
+  WindowPlace place;
+  ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + Window), place));
+  Surface.Scale = std::min(place.Width / 640, place.Height / 480);
+  ASSERT_GE(Surface.Scale, 1);
+  Surface.Left = place.X + (place.Width - 640 * Surface.Scale) / 2;
+  Surface.Top = place.Y + (place.Height - 480 * Surface.Scale) / 2;
+}
+
+void DesktopGame::FocusGame() const { X("xdotool windowfocus --sync " + Window); }
+
+void DesktopGame::TakeScreenshot(ScreenImage& screen) const {
+  std::string error;
+  ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
+  ASSERT_LE(Surface.Left + 640 * Surface.Scale, screen.Width);
+  ASSERT_LE(Surface.Top + 480 * Surface.Scale, screen.Height);
+}
+
+std::chrono::steady_clock::time_point DesktopGame::AwaitPicture(ScreenImage& screen, const Picture& expected,
+                                                               const SurfaceRegion& region,
+                                                               std::chrono::milliseconds timeout,
+                                                               std::string& first_mismatch) const {
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    TakeScreenshot(screen);
+    const auto taken = std::chrono::steady_clock::now();
+    if (HasFatalFailure()) return taken;
+    if (CountMismatches(screen, Surface, expected, region, first_mismatch) == 0) return taken;
+    if (taken >= give_up) {
+      ADD_FAILURE() << "the screen did not show the picture in time";
+      return taken;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+int DesktopGame::WaitForGameEnd(std::chrono::milliseconds timeout) {
+  const int status = WaitChild(Game, timeout);
+  if (status != -1) Game = -1;
+  return status;
+}
