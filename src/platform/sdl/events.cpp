@@ -13,8 +13,8 @@
 
 namespace {
 
-// The longest sleep without looking at the signal flags.
-constexpr auto LongestWait = std::chrono::milliseconds(20);
+// The longest sleep without looking at the signal flags (a signal also wakes a wait at once).
+constexpr auto LongestWait = std::chrono::milliseconds(1000);
 
 struct EventsState {
   uint32_t TickEvent;  // SDL's user event number of the tick's wake-up, (uint32_t)-1 if none

@@ -15,8 +15,8 @@ void EventsClose();
 void EventsTake(const SDL_Event& event);
 // Takes every event that has arrived, and acts on signals received. Program's thread only.
 void EventsPump();
-// Sleeps until an event arrives or until wake (but at most a few tens of milliseconds, so
-// that a signal is acted on promptly), then takes the events. Program's thread only.
+// Sleeps until an event arrives or until wake (at most a second; a signal wakes it at once
+// through an event), then takes the events. Program's thread only.
 void EventsWait(SteadyTime wake);
 // Counts one tick and wakes the program's thread; from the tick thread.
 void EventsNoteTick();

@@ -14,15 +14,25 @@ namespace {
 constexpr int SurfaceWidth = 640;
 constexpr int SurfaceHeight = 480;
 constexpr int DefaultRefreshHz = 60;
+constexpr int ColumnGroup = 8;
 
 struct WindowState {
   SDL_Window* Window;
   SDL_Renderer* Renderer;
   SDL_Texture* Texture;
+  SDL_PixelFormat* Format;  // the texture's pixel format, for the colour table
+  // SDL's software renderer draws into the window's own pixels, which stay from one frame to
+  // the next: only the changed part has to be copied there. Other renderers lose the frame.
+  bool KeepsFrame;
   std::chrono::steady_clock::duration RefreshInterval;
   SteadyTime LastPresent;
   std::chrono::steady_clock::duration PresentCost;
   bool Damaged;
+  // What the texture holds: the indices and the DAC it was converted from, and the colours.
+  bool TextureValid;
+  uint8_t ShownPixels[SurfaceWidth * SurfaceHeight];
+  uint8_t ShownDac[256 * 3];
+  uint32_t Colours[256];
   std::string Failure;
 };
 
@@ -52,14 +62,30 @@ int StartScale() {
   return std::max(1, std::min(usable.w / SurfaceWidth, usable.h / SurfaceHeight));
 }
 
-// The 6-bit DAC widened to 8 bits with exact rounding, as 32-bit ARGB pixels.
-void BuildColourTable(uint32_t* table) {
-  const uint8_t* dac = DacRegisters();
+// The 6-bit DAC widened to 8 bits with exact rounding, as pixels of the texture's format.
+void BuildColourTable(const uint8_t* dac) {
   for (int i = 0; i < 256; ++i) {
-    uint32_t pixel = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) pixel |= static_cast<uint32_t>((dac[i * 3 + c] * 255 + 31) / 63) << (16 - 8 * c);
-    table[i] = pixel;
+    auto wide = [&](int c) { return static_cast<Uint8>((dac[i * 3 + c] * 255 + 31) / 63); };
+    Win.Colours[i] = SDL_MapRGBA(Win.Format, wide(0), wide(1), wide(2), 255);
   }
+}
+
+// The window's own 32-bit format when the renderer takes it as a texture, so that copying
+// needs no conversion; otherwise ARGB, which every renderer takes.
+Uint32 TextureFormat() {
+  const Uint32 window_format = SDL_GetWindowPixelFormat(Win.Window);
+  SDL_RendererInfo info{};
+  if (SDL_BYTESPERPIXEL(window_format) != 4 || SDL_ISPIXELFORMAT_INDEXED(window_format) ||
+      SDL_GetRendererInfo(Win.Renderer, &info) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == window_format) return window_format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool KeepsFrameBetweenPresents() {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(Win.Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 // SDL's offscreen and dummy drivers draw nowhere: taken only when asked for by name.
@@ -70,9 +96,65 @@ bool ShowsAWindow() {
   return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+uint64_t Word(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Converts rect into the texture and notes it as shown; false when the texture cannot be locked.
+bool UploadRect(SurfaceRect rect) {
+  const SDL_Rect area{rect.X1, rect.Y1, rect.X2 - rect.X1 + 1, rect.Y2 - rect.Y1 + 1};
+  void* locked = nullptr;
+  int pitch_bytes = 0;
+  if (SDL_LockTexture(Win.Texture, &area, &locked, &pitch_bytes) != 0) return false;
+  const uint8_t* source = SurfacePixels();
+  ConvertRect(source, Win.Colours, rect, static_cast<uint8_t*>(locked), pitch_bytes);
+  SDL_UnlockTexture(Win.Texture);
+  for (int y = rect.Y1; y <= rect.Y2; ++y)
+    std::memcpy(&Win.ShownPixels[y * SurfaceWidth + rect.X1], &source[y * SurfaceWidth + rect.X1],
+                static_cast<size_t>(area.w));
+  return true;
+}
+
 }  // namespace
 
+SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
+  SurfaceRect rect{SurfaceWidth, SurfaceHeight, -1, -1};
+  for (int y = 0; y < SurfaceHeight; ++y) {
+    const uint8_t* a = now + y * SurfaceWidth;
+    const uint8_t* b = shown + y * SurfaceWidth;
+    if (std::memcmp(a, b, SurfaceWidth) == 0) continue;
+    rect.Y1 = std::min(rect.Y1, y);
+    rect.Y2 = y;
+    // Only the columns outside what is already known to change need looking at.
+    int left = 0;
+    while (left < rect.X1 && Word(a + left) == Word(b + left)) left += ColumnGroup;
+    int right = SurfaceWidth - ColumnGroup;
+    while (right > rect.X2 && Word(a + right) == Word(b + right)) right -= ColumnGroup;
+    rect.X1 = std::min(rect.X1, left);
+    rect.X2 = std::max(rect.X2, right + ColumnGroup - 1);
+  }
+  if (rect.Y2 < 0) return {0, 0, -1, -1};
+  return rect;
+}
+
+void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, uint8_t* out, int out_pitch) {
+  const int width = rect.X2 - rect.X1 + 1;
+  for (int y = rect.Y1; y <= rect.Y2; ++y) {
+    const uint8_t* source = indices + y * SurfaceWidth + rect.X1;
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y - rect.Y1) * out_pitch);
+    for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
+  }
+}
+
 const char* WindowOpen() {
+  // Without a runtime directory no Wayland display can be reached, and probing for one makes
+  // libwayland print a line of its own before the program's message; SDL skips it then.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && SDL_getenv("XDG_RUNTIME_DIR") == nullptr &&
+      (wayland == nullptr || wayland[0] != '/'))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("no video");
   // Without a display SDL falls back on drivers that show nothing; the game would run unseen.
   if (!ShowsAWindow()) {
@@ -81,6 +163,16 @@ const char* WindowOpen() {
   }
   // Nearest-neighbour scaling keeps the pixels crisp; it applies to textures made after it.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SDL's software renderer is the default: the picture is 640 x 480 and only its changed
+  // rectangles are copied, which costs about 1 % of a core at 2x, while SDL's default OpenGL
+  // renderer redraws every frame whole (15 % of a core where OpenGL is Mesa's software driver).
+  // With the software renderer the frame goes to the X server through shared memory: routed
+  // through a GL texture instead, it would cost more than the drawing on a machine without a
+  // GPU. A setting in the environment still decides.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  const char* render_driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (render_driver != nullptr && SDL_strcasecmp(render_driver, "software") == 0)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const int scale = StartScale();
   Win.Window = SDL_CreateWindow("ZOLT 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SurfaceWidth * scale,
                                 SurfaceHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -91,10 +183,16 @@ const char* WindowOpen() {
   // Whole multiples only, centred with black bars: every surface pixel the same size.
   SDL_RenderSetLogicalSize(Win.Renderer, SurfaceWidth, SurfaceHeight);
   SDL_RenderSetIntegerScale(Win.Renderer, SDL_TRUE);
-  Win.Texture = SDL_CreateTexture(Win.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
-                                  SurfaceHeight);
+  const Uint32 format = TextureFormat();
+  Win.Texture = SDL_CreateTexture(Win.Renderer, format, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth, SurfaceHeight);
   if (Win.Texture == nullptr) return Fail("no texture");
+  Win.Format = SDL_AllocFormat(format);
+  if (Win.Format == nullptr) return Fail("no pixel format");
   SDL_SetTextureScaleMode(Win.Texture, SDL_ScaleModeNearest);
+  // Every pixel is opaque: a plain copy, not a blend that would read the window back.
+  SDL_SetTextureBlendMode(Win.Texture, SDL_BLENDMODE_NONE);
+  Win.KeepsFrame = KeepsFrameBetweenPresents();
+  Win.TextureValid = false;
   UpdateRefreshInterval();
   Win.LastPresent = std::chrono::steady_clock::now() - Win.RefreshInterval;
   Win.Damaged = true;
@@ -106,9 +204,12 @@ void WindowClose() {
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
   if (Win.Renderer != nullptr) SDL_DestroyRenderer(Win.Renderer);
   if (Win.Window != nullptr) SDL_DestroyWindow(Win.Window);
+  if (Win.Format != nullptr) SDL_FreeFormat(Win.Format);
   Win.Texture = nullptr;
   Win.Renderer = nullptr;
   Win.Window = nullptr;
+  Win.Format = nullptr;
+  Win.TextureValid = false;
 }
 
 bool WindowIsOpen() { return Win.Window != nullptr; }
@@ -116,26 +217,33 @@ bool WindowIsOpen() { return Win.Window != nullptr; }
 void WindowPresent() {
   if (Win.Texture == nullptr) return;
   const SteadyTime start = std::chrono::steady_clock::now();
-  uint32_t colours[256];
-  BuildColourTable(colours);
-  void* locked = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(Win.Texture, nullptr, &locked, &pitch_bytes) == 0) {
-    const uint8_t* source = SurfacePixels();
-    for (int y = 0; y < SurfaceHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + static_cast<ptrdiff_t>(y) * pitch_bytes);
-      for (int x = 0; x < SurfaceWidth; ++x) row[x] = colours[source[y * SurfaceWidth + x]];
-    }
-    SDL_UnlockTexture(Win.Texture);
+  const uint8_t* dac = DacRegisters();
+  SurfaceRect changed{0, 0, SurfaceWidth - 1, SurfaceHeight - 1};
+  // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
+  if (!Win.TextureValid || std::memcmp(dac, Win.ShownDac, sizeof Win.ShownDac) != 0) {
+    BuildColourTable(dac);
+    std::memcpy(Win.ShownDac, dac, sizeof Win.ShownDac);
+  } else {
+    changed = ChangedRect(SurfacePixels(), Win.ShownPixels);
   }
-  SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Win.Renderer);
-  SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
-  SDL_RenderPresent(Win.Renderer);
+  const bool any_change = changed.X2 >= changed.X1;
+  if (any_change) Win.TextureValid = UploadRect(changed);
+  // The same picture as the last frame: it stays on the screen, and the frame still counts.
+  if (any_change || Win.Damaged) {
+    const SDL_Rect area{changed.X1, changed.Y1, changed.X2 - changed.X1 + 1, changed.Y2 - changed.Y1 + 1};
+    if (Win.KeepsFrame && !Win.Damaged) {
+      SDL_RenderCopy(Win.Renderer, Win.Texture, &area, &area);
+    } else {
+      SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
+      SDL_RenderClear(Win.Renderer);
+      SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
+    }
+    SDL_RenderPresent(Win.Renderer);
+    Win.PresentCost = std::chrono::steady_clock::now() - start;
+  }
   NoteFramePresented();
   Win.Damaged = false;
   Win.LastPresent = start;
-  Win.PresentCost = std::chrono::steady_clock::now() - start;
 }
 
 SteadyTime WindowNextPresentTime() { return Win.LastPresent + Win.RefreshInterval; }
@@ -153,5 +261,11 @@ void WindowToggleFullscreen() {
   if (Win.Window == nullptr) return;
   const bool full = (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(Win.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Win.Damaged = true;
+}
+
+void WindowSetScale(int scale) {
+  if (Win.Window == nullptr) return;
+  SDL_SetWindowSize(Win.Window, SurfaceWidth * scale, SurfaceHeight * scale);
   Win.Damaged = true;
 }

@@ -1,0 +1,154 @@
+// Benchmarks of the desktop presentation: the surface through the DAC into the window's pixels,
+// and the texture update and copy at 2x with SDL's software renderer on the offscreen video
+// driver (no display needed). Prints each frame's cost as a share of one 60 Hz refresh.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/sdl/window.h"
+
+namespace {
+
+constexpr double RefreshInterval_us = 1e6 / 60;
+
+// The views of a match, 250 x 250 each, where the game puts them.
+constexpr int ViewSide = 250;
+constexpr int ViewTop = 115;
+constexpr int ViewLeft[2] = {45, 345};
+
+void NoHook() {}
+void NoDelay(uint16_t) {}
+void NoSound(uint16_t) {}
+void NoText(std::string_view) {}
+[[noreturn]] void EndProcess(int status) { std::exit(status); }
+
+// A back end whose surface is the real window and whose other hooks do nothing: the frames are
+// shown only where a benchmark calls WindowPresent.
+const PlatformBackend WindowOnly = {
+    .OpenSurface = WindowOpen, .CloseSurface = WindowClose, .SurfaceChanged = NoHook,
+    .FrameBarrier = NoHook, .Poll = NoHook, .WaitForKey = NoHook,
+    .Delay = NoDelay, .Sound = NoSound, .NoSound = NoHook,
+    .TickStart = NoHook, .TickStop = NoHook, .WaitForTick = NoHook,
+    .ClearText = NoHook, .WriteText = NoText, .KeyRead = nullptr,
+    .Exit = EndProcess,
+};
+
+uint8_t Surface[640 * 480];
+uint32_t Pixels[640 * 480];
+uint32_t Colours[256];
+uint8_t Dac[2][256 * 3];
+uint8_t View[2][4 + ViewSide * ViewSide];
+
+// Two different pictures of each view, two different DACs, a surface of many colours.
+void MakeContent() {
+  for (int i = 0; i < 640 * 480; ++i) Surface[i] = static_cast<uint8_t>((i * 7 + i / 640) & 0xFF);
+  for (int c = 0; c < 256; ++c) Colours[c] = 0xFF000000u | static_cast<uint32_t>(c * 0x010101);
+  for (int d = 0; d < 2; ++d)
+    for (int i = 0; i < 256 * 3; ++i) Dac[d][i] = static_cast<uint8_t>((i * (d + 3)) & 63);
+  for (int v = 0; v < 2; ++v) {
+    View[v][0] = ViewSide - 1, View[v][2] = ViewSide - 1;
+    for (int i = 0; i < ViewSide * ViewSide; ++i) View[v][4 + i] = static_cast<uint8_t>(32 + (i * (v + 1)) % 48);
+  }
+}
+
+void BM_ConvertThroughDac(benchmark::State& state) {
+  for (auto _ : state) {
+    ConvertRect(Surface, Colours, {0, 0, 639, 479}, reinterpret_cast<uint8_t*>(Pixels), 640 * 4);
+    benchmark::DoNotOptimize(Pixels[12345]);
+  }
+}
+BENCHMARK(BM_ConvertThroughDac)->Unit(benchmark::kMicrosecond);
+
+void BM_FindChangedRect(benchmark::State& state) {
+  static uint8_t shown[640 * 480];
+  std::copy(Surface, Surface + sizeof Surface, shown);
+  shown[200 * 640 + 300] ^= 1;
+  for (auto _ : state) benchmark::DoNotOptimize(ChangedRect(Surface, shown));
+}
+BENCHMARK(BM_FindChangedRect)->Unit(benchmark::kMicrosecond);
+
+// A new DAC every frame (the fade): the whole surface converted and copied.
+void BM_PresentNewDac(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    LoadDacTable(Dac[++n & 1]);
+    WindowPresent();
+  }
+}
+BENCHMARK(BM_PresentNewDac)->Unit(benchmark::kMicrosecond);
+
+// Both views redrawn (a move of the match).
+void BM_PresentBothViews(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    for (int v = 0; v < 2; ++v) PutImage(static_cast<int16_t>(ViewLeft[v]), ViewTop, View[(v + n) & 1], CopyPut);
+    WindowPresent();
+  }
+}
+BENCHMARK(BM_PresentBothViews)->Unit(benchmark::kMicrosecond);
+
+// One dot of the lettering (14 x 14) drawn between frames.
+void BM_PresentOneDot(benchmark::State& state) {
+  static uint8_t dot[2][4 + 14 * 14] = {{13, 0, 13, 0}, {13, 0, 13, 0}};
+  for (int i = 0; i < 14 * 14; ++i) dot[1][4 + i] = 7;
+  int n = 0;
+  for (auto _ : state) {
+    PutImage(300, 200, dot[++n & 1], CopyPut);
+    WindowPresent();
+  }
+}
+BENCHMARK(BM_PresentOneDot)->Unit(benchmark::kMicrosecond);
+
+// Nothing changed since the last frame.
+void BM_PresentUnchanged(benchmark::State& state) {
+  WindowPresent();
+  for (auto _ : state) {
+    PutPixel(10, 10, GetPixel(10, 10));
+    WindowPresent();
+  }
+}
+BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+
+class ShareReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        RealTime_us[run.run_name.str()] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> RealTime_us;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // SDL's own software renderer on a window that shows nowhere, as on a machine without a GPU.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  MakeContent();
+  RegisterBackend(&WindowOnly);
+  InitGraph();
+  WindowSetScale(2);
+  std::vector<uint8_t> start(Dac[0], Dac[0] + sizeof Dac[0]);
+  LoadDacTable(start.data());
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), Surface[y * 640 + x]);
+  WindowPresent();
+  ShareReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nShares of one refresh interval (16.7 ms) per frame at 2x:\n");
+  for (const auto& [name, time_us] : reporter.RealTime_us)
+    std::printf("%-36s %8.4f\n", name.c_str(), time_us / RefreshInterval_us);
+  benchmark::Shutdown();
+  return 0;
+}
