@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -52,22 +55,45 @@ void SDLCALL FillAudio(void*, Uint8* stream, int length_bytes) {
                      length_bytes / static_cast<int>(sizeof(float)));
 }
 
+// Runs open with standard error sent to /dev/null: the sound libraries under SDL (ALSA above
+// all) write lines of their own when they find no device, and the program says it in one line.
+bool OpenQuietly(bool (*open)()) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  const bool opened = open();
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return opened;
+}
+
+SDL_AudioSpec Wanted;
+
+bool OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  Audio.Device = SDL_OpenAudioDevice(nullptr, 0, &Wanted, nullptr, 0);
+  return Audio.Device != 0;
+}
+
 }  // namespace
 
 void AudioOpen() {
   SpeakerSynthInit(Audio.Synth, AudioSampleRate,
                    int64_t{AudioLatencyFrames} * 1'000'000'000 / AudioSampleRate);
-  SDL_AudioSpec wanted{};
-  wanted.freq = AudioSampleRate;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 1;
-  wanted.samples = AudioBufferFrames;
-  wanted.callback = FillAudio;
+  Wanted = SDL_AudioSpec{};
+  Wanted.freq = AudioSampleRate;
+  Wanted.format = AUDIO_F32SYS;
+  Wanted.channels = 1;
+  Wanted.samples = AudioBufferFrames;
+  Wanted.callback = FillAudio;
   // No changes allowed: SDL converts to whatever the device takes, so the callback always sees
   // this format and buffer size.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    Audio.Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (Audio.Device == 0) {
+  if (!OpenQuietly(OpenDevice)) {
     std::fprintf(stderr, "zolt2: no audio device (%s); playing without sound\n", SDL_GetError());
     return;
   }
