@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs the whole test suite: the normal build (with
 # the checks that the README pictures are up to date and that the .deb is complete), the
 # AddressSanitizer + UndefinedBehaviorSanitizer checking build, and the ThreadSanitizer build of
-# the threaded parts, then a bounded run of the key-script fuzzer (ZOLT_FUZZ_SECONDS, default 30).
+# the threaded parts and the real program, then a bounded run of the key-script fuzzer (ZOLT_FUZZ_SECONDS, default 30).
 # Stops at the first failure. Usage: tools/test.sh [--quick]   (--quick: the normal build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,9 @@ run_preset dev
 tools/make-pictures.sh --check build/dev
 tools/check-package.sh build/dev
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
-TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L threads
+# The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
+# and the end-to-end games; the exit-timing tests are left out, as the sanitizer's own exit
+# work takes longer than their bound.
+TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L "threads|e2e" -E BreakPaths
 echo "== fuzz" >&2
 tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
