@@ -14,9 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct WindowPlace {
-  int X = 0, Y = 0, Width = 0, Height = 0;
-};
+
+std::string Rgb(const uint8_t* colour) {
+  return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]);
+}
+
+}  // namespace
 
 // Where the window is on the screen, from xdotool's shell-style geometry report.
 bool ParseWindowPlace(const std::string& report, WindowPlace& place) {
@@ -35,12 +38,6 @@ bool ParseWindowPlace(const std::string& report, WindowPlace& place) {
   }
   return found == 4;
 }
-
-std::string Rgb(const uint8_t* colour) {
-  return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]);
-}
-
-}  // namespace
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

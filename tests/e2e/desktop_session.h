@@ -16,6 +16,13 @@
 // The whole of a file, binary safe; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// Where a window is on the screen, in screen pixels.
+struct WindowPlace {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+// Reads xdotool's shell-style geometry report (getwindowgeometry --shell); false if incomplete.
+bool ParseWindowPlace(const std::string& report, WindowPlace& place);
+
 // Where the 640 x 480 surface lies on the screen: whole multiples, centred in the window.
 struct SurfacePlace {
   int Left = 0, Top = 0, Scale = 0;

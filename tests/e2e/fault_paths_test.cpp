@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "desktop_session.h"
 #include "script_runner.h"
 #include "x_display.h"
 #include "xwd_image.h"
@@ -69,9 +70,6 @@ Timeline MeasureTimeline() {
   return t;
 }
 
-struct WindowPlace {
-  int X = 0, Y = 0, Width = 0, Height = 0;
-};
 
 class FaultPaths : public ::testing::Test {
  protected:
@@ -279,24 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A flood of keys ---------------------------------------------------------------------------
 
-// Where the window is on the screen, from xdotool's shell-style geometry report.
-bool ReadWindowPlace(const std::string& geometry, WindowPlace& place) {
-  std::istringstream lines(geometry);
-  std::string line;
-  int found = 0;
-  while (std::getline(lines, line)) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") place.X = value, ++found;
-    if (key == "Y") place.Y = value, ++found;
-    if (key == "WIDTH") place.Width = value, ++found;
-    if (key == "HEIGHT") place.Height = value, ++found;
-  }
-  return found == 4;
-}
-
 // Surface pixels whose colour on the screen differs from the picture's.
 int CountMismatches(const ScreenImage& screen, const WindowPlace& place, const Picture& expected) {
   const int scale = std::min(place.Width / 640, place.Height / 480);
@@ -360,7 +340,7 @@ TEST_F(FaultPaths, AFloodOfKeysKeepsOrderAndStillEndsOnEscape) {
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
 
   WindowPlace place;
-  ASSERT_TRUE(ReadWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
+  ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
   ScreenImage screen;
   std::string error;
   ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
