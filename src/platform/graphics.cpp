@@ -78,11 +78,22 @@ void MarkPutMask(int x1, int y1, int x2, int y2) {
     for (int w = x1 / 64; w <= x2 / 64; ++w) Graphics.PutMask[y][w] |= ColumnBits(w, x1, x2);
 }
 
+// An image not shown yet would be lost under what comes next in this rectangle: show the frame
+// as it stands first, so that every redraw of the views, the last one before the screen is
+// cleared included, becomes a frame of its own.
+void ShowImagesUnder(int x1, int y1, int x2, int y2) {
+  if (!PutMaskOverlaps(x1, y1, x2, y2)) return;
+  ActiveBackend().FrameBarrier();
+  NoteFramePresented();
+}
+
 void FillRect(int x1, int y1, int x2, int y2, uint8_t color) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, Width - 1);
   y2 = std::min(y2, Height - 1);
+  if (x1 > x2 || y1 > y2) return;
+  ShowImagesUnder(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) std::memset(&Graphics.Pixels[y * Width + x1], color, static_cast<size_t>(x2 - x1 + 1));
 }
 
@@ -104,6 +115,7 @@ void InitGraph() {
 
 void ClearDevice() {
   RequireSurface();
+  ShowImagesUnder(0, 0, Width - 1, Height - 1);
   std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
   NoteChange();
 }
@@ -156,12 +168,7 @@ void PutImage(int16_t x, int16_t y, const uint8_t* image, int16_t) {
   const int x2 = std::min(x + image_width - 1, Width - 1);
   const int y2 = std::min(y + image_height - 1, Height - 1);
   if (x1 > x2 || y1 > y2) return;
-  // An image not shown yet would be lost under this one: show the frame as it stands first,
-  // so that every redraw of the views becomes a frame of its own.
-  if (PutMaskOverlaps(x1, y1, x2, y2)) {
-    ActiveBackend().FrameBarrier();
-    NoteFramePresented();
-  }
+  ShowImagesUnder(x1, y1, x2, y2);
   const uint8_t* pixels = image + 4;
   for (int row = y1; row <= y2; ++row) {
     const uint8_t* source = pixels + static_cast<size_t>(row - y) * image_width + (x1 - x);

@@ -60,12 +60,28 @@ TEST(FrameBarrier, NotNeededOnceTheFrameWasShownOrForOtherDrawing) {
   const std::vector<uint8_t> view = Image(250, 250, 1);
   PutImage(0, 0, view.data(), CopyPut);
   SetFillStyle(SolidFill, 0);
-  Bar(0, 0, 300, 300);
+  Bar(260, 0, 300, 300);
   PutPixel(10, 10, 3);
   EXPECT_EQ(FakeBackend.FrameBarriers, 0);
   NoteFramePresented();
   PutImage(0, 0, view.data(), CopyPut);
   EXPECT_EQ(FakeBackend.FrameBarriers, 0);
+}
+
+// Erasing an image before it was shown would lose it as surely as covering it with another:
+// the last redraw of a crash sequence, say, is followed at once by the next round's clear.
+TEST(FrameBarrier, ComesBeforeAnUnshownImageIsErased) {
+  UseFakeBackend();
+  const std::vector<uint8_t> view = Image(250, 250, 1);
+  PutImage(20, 20, view.data(), CopyPut);
+  SetFillStyle(SolidFill, 0);
+  Bar(100, 100, 110, 110);
+  EXPECT_EQ(FakeBackend.FrameBarriers, 1);
+  PutImage(20, 20, view.data(), CopyPut);
+  ClearDevice();
+  EXPECT_EQ(FakeBackend.FrameBarriers, 2);
+  ClearDevice();
+  EXPECT_EQ(FakeBackend.FrameBarriers, 2);
 }
 
 }  // namespace
