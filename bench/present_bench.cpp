@@ -40,7 +40,7 @@ const PlatformBackend WindowOnly = {
 };
 
 uint8_t Surface[640 * 480];
-uint32_t Pixels[640 * 480];
+uint32_t Pixels[640 * 480 * 4];  // room for the surface at 2x
 uint32_t Colours[256];
 uint8_t Dac[2][256 * 3];
 uint8_t View[2][4 + ViewSide * ViewSide];
@@ -57,13 +57,15 @@ void MakeContent() {
   }
 }
 
+// The whole surface converted at 1x and as 2 x 2 blocks (the texture of a window at 2x).
 void BM_ConvertThroughDac(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    ConvertRect(Surface, Colours, {0, 0, 639, 479}, reinterpret_cast<uint8_t*>(Pixels), 640 * 4);
+    ConvertRect(Surface, Colours, {0, 0, 639, 479}, scale, reinterpret_cast<uint8_t*>(Pixels), 640 * 4 * scale);
     benchmark::DoNotOptimize(Pixels[12345]);
   }
 }
-BENCHMARK(BM_ConvertThroughDac)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertThroughDac)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_FindChangedRect(benchmark::State& state) {
   static uint8_t shown[640 * 480];

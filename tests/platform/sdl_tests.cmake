@@ -1,7 +1,8 @@
-# ---- The desktop back end (files sdl_*): key and pad translation, speaker renderer, tick thread. ----
+# ---- The desktop back end (files sdl_*): key and pad translation, speaker renderer, tick thread,
+# the window's pixel conversion. ----
 if(TARGET zolt_backend_sdl)
   add_executable(sdl_backend_tests sdl_key_translation_test.cpp sdl_pad_translation_test.cpp
-                 sdl_speaker_synth_test.cpp)
+                 sdl_speaker_synth_test.cpp sdl_window_convert_test.cpp)
   target_link_libraries(sdl_backend_tests PRIVATE zolt_backend_sdl GTest::gtest_main zolt_warnings)
   gtest_discover_tests(sdl_backend_tests)
 

@@ -20,7 +20,12 @@ struct WindowState {
   SDL_Window* Window;
   SDL_Renderer* Renderer;
   SDL_Texture* Texture;
+  Uint32 FormatCode;
   SDL_PixelFormat* Format;  // the texture's pixel format, for the colour table
+  // The texture is TextureScale times the surface, made for a renderer drawing the surface at
+  // TextureFor times its size: equal unless the renderer could not make a texture that large.
+  int TextureScale;
+  int TextureFor;
   // SDL's software renderer draws into the window's own pixels, which stay from one frame to
   // the next: only the changed part has to be copied there. Other renderers lose the frame.
   bool KeepsFrame;
@@ -96,6 +101,43 @@ bool ShowsAWindow() {
   return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+// The whole multiple the renderer draws the surface at (integer scaling keeps it whole), at least 1.
+int RendererScale() {
+  float x = 1, y = 1;
+  SDL_RenderGetScale(Win.Renderer, &x, &y);
+  return std::max(1, static_cast<int>(std::min(x, y)));
+}
+
+// Makes the streaming texture scale times the surface, so that the renderer copies it to the
+// window 1:1: writing each pixel as a block while converting costs far less than SDL's own
+// scaling of the frame. Falls back on the surface's size (SDL scales it then) where the renderer
+// cannot make a texture that large; false when not even that can be made.
+bool MakeTexture(int scale) {
+  if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
+  Win.TextureValid = false;
+  Win.Damaged = true;
+  Win.TextureFor = scale;
+  Win.TextureScale = scale;
+  Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth * scale,
+                                  SurfaceHeight * scale);
+  if (Win.Texture == nullptr && scale > 1) {
+    Win.TextureScale = 1;
+    Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
+                                    SurfaceHeight);
+  }
+  if (Win.Texture == nullptr) return false;
+  SDL_SetTextureScaleMode(Win.Texture, SDL_ScaleModeNearest);
+  // Every pixel is opaque: a plain copy, not a blend that would read the window back.
+  SDL_SetTextureBlendMode(Win.Texture, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+// Where rect of the surface lies in the texture.
+SDL_Rect TextureArea(SurfaceRect rect) {
+  const int k = Win.TextureScale;
+  return {rect.X1 * k, rect.Y1 * k, (rect.X2 - rect.X1 + 1) * k, (rect.Y2 - rect.Y1 + 1) * k};
+}
+
 uint64_t Word(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -104,16 +146,16 @@ uint64_t Word(const uint8_t* bytes) {
 
 // Converts rect into the texture and notes it as shown; false when the texture cannot be locked.
 bool UploadRect(SurfaceRect rect) {
-  const SDL_Rect area{rect.X1, rect.Y1, rect.X2 - rect.X1 + 1, rect.Y2 - rect.Y1 + 1};
+  const SDL_Rect area = TextureArea(rect);
   void* locked = nullptr;
   int pitch_bytes = 0;
   if (SDL_LockTexture(Win.Texture, &area, &locked, &pitch_bytes) != 0) return false;
   const uint8_t* source = SurfacePixels();
-  ConvertRect(source, Win.Colours, rect, static_cast<uint8_t*>(locked), pitch_bytes);
+  ConvertRect(source, Win.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
   SDL_UnlockTexture(Win.Texture);
   for (int y = rect.Y1; y <= rect.Y2; ++y)
     std::memcpy(&Win.ShownPixels[y * SurfaceWidth + rect.X1], &source[y * SurfaceWidth + rect.X1],
-                static_cast<size_t>(area.w));
+                static_cast<size_t>(rect.X2 - rect.X1 + 1));
   return true;
 }
 
@@ -139,12 +181,30 @@ SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
   return rect;
 }
 
-void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, uint8_t* out, int out_pitch) {
+void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, int scale, uint8_t* out,
+                 int out_pitch) {
   const int width = rect.X2 - rect.X1 + 1;
+  const auto row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * sizeof(uint32_t);
   for (int y = rect.Y1; y <= rect.Y2; ++y) {
     const uint8_t* source = indices + y * SurfaceWidth + rect.X1;
-    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y - rect.Y1) * out_pitch);
-    for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
+    uint8_t* first = out + static_cast<ptrdiff_t>(y - rect.Y1) * scale * out_pitch;
+    if (scale == 2) {
+      // The common window size: both rows at once, each pixel pair in one 64-bit store.
+      uint8_t* second = first + out_pitch;
+      for (int x = 0; x < width; ++x) {
+        const uint64_t pair = colours[source[x]] * 0x0000000100000001ull;
+        std::memcpy(first + x * sizeof pair, &pair, sizeof pair);
+        std::memcpy(second + x * sizeof pair, &pair, sizeof pair);
+      }
+      continue;
+    }
+    auto* row = reinterpret_cast<uint32_t*>(first);
+    if (scale == 1) {
+      for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
+      continue;
+    }
+    for (int x = 0; x < width; ++x) std::fill_n(row + x * scale, scale, colours[source[x]]);
+    for (int d = 1; d < scale; ++d) std::memcpy(first + static_cast<ptrdiff_t>(d) * out_pitch, first, row_bytes);
   }
 }
 
@@ -183,14 +243,10 @@ const char* WindowOpen() {
   // Whole multiples only, centred with black bars: every surface pixel the same size.
   SDL_RenderSetLogicalSize(Win.Renderer, SurfaceWidth, SurfaceHeight);
   SDL_RenderSetIntegerScale(Win.Renderer, SDL_TRUE);
-  const Uint32 format = TextureFormat();
-  Win.Texture = SDL_CreateTexture(Win.Renderer, format, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth, SurfaceHeight);
-  if (Win.Texture == nullptr) return Fail("no texture");
-  Win.Format = SDL_AllocFormat(format);
+  Win.FormatCode = TextureFormat();
+  Win.Format = SDL_AllocFormat(Win.FormatCode);
   if (Win.Format == nullptr) return Fail("no pixel format");
-  SDL_SetTextureScaleMode(Win.Texture, SDL_ScaleModeNearest);
-  // Every pixel is opaque: a plain copy, not a blend that would read the window back.
-  SDL_SetTextureBlendMode(Win.Texture, SDL_BLENDMODE_NONE);
+  if (!MakeTexture(RendererScale())) return Fail("no texture");
   Win.KeepsFrame = KeepsFrameBetweenPresents();
   Win.TextureValid = false;
   UpdateRefreshInterval();
@@ -215,8 +271,11 @@ void WindowClose() {
 bool WindowIsOpen() { return Win.Window != nullptr; }
 
 void WindowPresent() {
-  if (Win.Texture == nullptr) return;
+  if (Win.Renderer == nullptr) return;
   const SteadyTime start = std::chrono::steady_clock::now();
+  // The window was resized or toggled fullscreen to another whole multiple: a texture to match.
+  const int scale = RendererScale();
+  if ((Win.Texture == nullptr || scale != Win.TextureFor) && !MakeTexture(scale)) return;
   const uint8_t* dac = DacRegisters();
   SurfaceRect changed{0, 0, SurfaceWidth - 1, SurfaceHeight - 1};
   // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
@@ -230,9 +289,11 @@ void WindowPresent() {
   if (any_change) Win.TextureValid = UploadRect(changed);
   // The same picture as the last frame: it stays on the screen, and the frame still counts.
   if (any_change || Win.Damaged) {
+    // The renderer draws the area at its own multiple, the texture's pixels land 1:1.
     const SDL_Rect area{changed.X1, changed.Y1, changed.X2 - changed.X1 + 1, changed.Y2 - changed.Y1 + 1};
     if (Win.KeepsFrame && !Win.Damaged) {
-      SDL_RenderCopy(Win.Renderer, Win.Texture, &area, &area);
+      const SDL_Rect texture_area = TextureArea(changed);
+      SDL_RenderCopy(Win.Renderer, Win.Texture, &texture_area, &area);
     } else {
       SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
       SDL_RenderClear(Win.Renderer);

@@ -34,5 +34,7 @@ struct SurfaceRect {
 // columns are widened to whole groups of eight.
 SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown);
 // Converts rect of the surface indices through colours into 32-bit pixels at out (the pixel of
-// the rect's top-left corner), out_pitch bytes from row to row.
-void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, uint8_t* out, int out_pitch);
+// the rect's top-left corner), each surface pixel as a block of scale x scale (scale >= 1),
+// out_pitch bytes from row to row.
+void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, int scale, uint8_t* out,
+                 int out_pitch);
