@@ -10,6 +10,11 @@ if [ "$what" = test ]; then
             desktop-file-utils)
 fi
 
+# libFuzzer's runtime comes in its own package on Debian 12 (in clang's on older releases).
+if [ "$what" = test ] && apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+  packages+=(libclang-rt-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
