@@ -10,9 +10,17 @@ if [ "$what" = test ]; then
             desktop-file-utils)
 fi
 
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+updated=no
+update() { [ "$updated" = yes ] || $sudo apt-get update -qq; updated=yes; }
+
 # libFuzzer's runtime comes in its own package on Debian 12 (in clang's on older releases).
-if [ "$what" = test ] && apt-cache show libclang-rt-dev >/dev/null 2>&1; then
-  packages+=(libclang-rt-dev)
+if [ "$what" = test ]; then
+  if ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q 'install ok installed'; then
+    apt-cache show libclang-rt-dev >/dev/null 2>&1 || update
+    apt-cache show libclang-rt-dev >/dev/null 2>&1 && packages+=(libclang-rt-dev)
+  fi
 fi
 
 missing=()
@@ -22,7 +30,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}" >&2
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
+update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
