@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "shell/game_state.h"
@@ -26,6 +27,18 @@ double NormalisedSquare(int n, int r_squared) {
 int RoundHalfEven(Ext value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
+
+void ClearArenaBuffers() {
+  std::memset(ArenaDepth, 0, DepthMapSize);
+  std::memset(ArenaImage, 0, ImageBlockSize);
+  const uint8_t header[4] = {249, 0, 249, 0};
+  std::memcpy(ArenaImage, header, sizeof header);
+}
+
+void ClearSpriteTables() {
+  std::memset(BallDepth, 0, SpriteTableSize);
+  std::memset(BallShade, 0, SpriteTableSize);
+}
 
 void BuildArena() {
   const int r = ArenaRadius;

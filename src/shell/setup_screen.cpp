@@ -2,7 +2,6 @@
 // previews; Enter fixes the match parameters and starts the tick.
 #include "shell/setup_screen.h"
 
-#include <cstring>
 
 #include "match/match_loop.h"
 #include "platform/console.h"
@@ -55,13 +54,9 @@ void TakeBuffers() {
 
 // Regenerates both previews for the current sizes, whether or not the last key changed them.
 void ShowPreviews() {
-  std::memset(ArenaDepth, 0, DepthMapSize);
-  std::memset(ArenaImage, 0, ImageBlockSize);
-  const uint8_t header[4] = {249, 0, 249, 0};
-  std::memcpy(ArenaImage, header, sizeof header);
+  ClearArenaBuffers();
   BuildArena();
-  std::memset(BallDepth, 0, SpriteTableSize);
-  std::memset(BallShade, 0, SpriteTableSize);
+  ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
   SetColor(0);
   Bar(468, 228, 492, 252);

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -58,18 +57,14 @@ void PrepareBuffers() {
 void MakeArena(int16_t arena_radius) {
   PrepareBuffers();
   ArenaRadius = arena_radius;
-  std::memset(ArenaImage, 0, ImageBlockSize);
-  std::memset(ArenaDepth, 0, DepthMapSize);
-  const uint8_t header[4] = {249, 0, 249, 0};
-  std::memcpy(ArenaImage, header, sizeof header);
+  ClearArenaBuffers();
   BuildArena();
 }
 
 void MakeBallSprite(int16_t ball_radius) {
   PrepareBuffers();
   BallRadius = ball_radius;
-  std::memset(BallShade, 0, SpriteTableSize);
-  std::memset(BallDepth, 0, SpriteTableSize);
+  ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
   Bar(468, 228, 491, 251);
   BuildBallSprite();

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "geometry/rotation.h"
@@ -66,13 +65,9 @@ void UseSizes(int16_t arena_radius, int16_t ball_radius) {
   ArenaRadius = arena_radius;
   BallRadius = ball_radius;
   StepAngle = static_cast<double>(BallRadius) / ArenaRadius * 2;
-  std::memset(ArenaImage, 0, ImageBlockSize);
-  std::memset(ArenaDepth, 0, DepthMapSize);
-  const uint8_t header[4] = {249, 0, 249, 0};
-  std::memcpy(ArenaImage, header, sizeof header);
+  ClearArenaBuffers();
   BuildArena();
-  std::memset(BallShade, 0, SpriteTableSize);
-  std::memset(BallDepth, 0, SpriteTableSize);
+  ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
   Bar(468, 228, 492, 252);
   BuildBallSprite();
