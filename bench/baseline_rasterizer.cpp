@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "geometry/rotation.h"
+#include "geometry/rounding.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
+#include "render/rasterizer.h"
+#include "state/game_state.h"
 
 namespace {
-
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void DrawViewBaseline(int p) {
   std::memcpy(ViewImage[p], ArenaImage, ImageBlockSize);
@@ -20,15 +20,15 @@ void DrawViewBaseline(int p) {
   for (int16_t n = 1; n <= BallCount; ++n) {
     const Ball ball = LoadBall(n);
     const Vector3 v = RotateBySines(ball.Position, sines);
-    const int x0 = RoundHalfEven(v.X) - BallRadius + 125;
-    const int y0 = RoundHalfEven(v.Y) - BallRadius + 125;
-    const int zb = RoundHalfEven(v.Z) + 127;
+    const int x0 = RoundHalfEven(v.X) - BallRadius + ViewCentre;
+    const int y0 = RoundHalfEven(v.Y) - BallRadius + ViewCentre;
+    const int zb = RoundHalfEven(v.Z) + DepthOfCentrePlane;
     for (int j = 0; j <= 2 * BallRadius - 1; ++j) {
       for (int i = 0; i <= 2 * BallRadius - 1; ++i) {
         const int sx = x0 + i;
         const int sy = y0 + j;
-        const int d = BallDepth[24 * i + j] + zb;
-        const int shade = BallShade[24 * i + j];
+        const int d = BallDepth[SpriteSide * i + j] + zb;
+        const int shade = BallShade[SpriteSide * i + j];
         if (shade == 0) continue;
         if (!(d > ViewDepth[p][250 * sx + sy])) continue;
         int colour = 16 * ball.Bank + shade;
@@ -45,6 +45,6 @@ void DrawViewBaseline(int p) {
 void RenderViewsBaseline() {
   DrawViewBaseline(0);
   DrawViewBaseline(1);
-  PutImage(20, 20, ViewImage[0], CopyPut);
-  PutImage(370, 20, ViewImage[1], CopyPut);
+  PutImage(ViewLeftX[0], ViewTopY, ViewImage[0], CopyPut);
+  PutImage(ViewLeftX[1], ViewTopY, ViewImage[1], CopyPut);
 }

@@ -12,12 +12,12 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 void PrepareBenchPlatform() {
   if (Balls != nullptr) return;
   OpenQuietSurface();
-  AllocateGameBuffers();
+  AllocateBuffers();
 }
 
 void UseBenchSizes(int16_t arena_radius, int16_t ball_radius) {

@@ -12,38 +12,29 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/sdl/window.h"
+#include "quiet_backend.h"
+#include "render/rasterizer.h"
+#include "state/game_state.h"
 
 namespace {
 
 constexpr double RefreshInterval_us = 1e6 / 60;
 
-// The views of a match, 250 x 250 each, where the game puts them.
-constexpr int ViewSide = 250;
-constexpr int ViewTop = 115;
-constexpr int ViewLeft[2] = {45, 345};
 
-void NoHook() {}
-void NoDelay(uint16_t) {}
-void NoSound(uint16_t) {}
-void NoText(std::string_view) {}
-[[noreturn]] void EndProcess(int status) { std::exit(status); }
-
-// A back end whose surface is the real window and whose other hooks do nothing: the frames are
-// shown only where a benchmark calls WindowPresent.
-const PlatformBackend WindowOnly = {
-    .OpenSurface = WindowOpen, .CloseSurface = WindowClose, .SurfaceChanged = NoHook,
-    .FrameBarrier = NoHook, .Poll = NoHook, .WaitForKey = NoHook,
-    .Delay = NoDelay, .Sound = NoSound, .NoSound = NoHook,
-    .TickStart = NoHook, .TickStop = NoHook, .WaitForTick = NoHook,
-    .ClearText = NoHook, .WriteText = NoText, .KeyRead = nullptr,
-    .Exit = EndProcess,
-};
+// The quiet back end whose surface is the real window: the frames are shown only where a
+// benchmark calls WindowPresent.
+const PlatformBackend WindowOnly = [] {
+  PlatformBackend backend = QuietBackend;
+  backend.OpenSurface = WindowOpen;
+  backend.CloseSurface = WindowClose;
+  return backend;
+}();
 
 uint8_t Surface[640 * 480];
 uint32_t Pixels[640 * 480 * 4];  // room for the surface at 2x
 uint32_t Colours[256];
 uint8_t Dac[2][256 * 3];
-uint8_t View[2][4 + ViewSide * ViewSide];
+uint8_t View[2][4 + ViewSize * ViewSize];
 
 // Two different pictures of each view, two different DACs, a surface of many colours.
 void MakeContent() {
@@ -52,8 +43,8 @@ void MakeContent() {
   for (int d = 0; d < 2; ++d)
     for (int i = 0; i < 256 * 3; ++i) Dac[d][i] = static_cast<uint8_t>((i * (d + 3)) & 63);
   for (int v = 0; v < 2; ++v) {
-    View[v][0] = ViewSide - 1, View[v][2] = ViewSide - 1;
-    for (int i = 0; i < ViewSide * ViewSide; ++i) View[v][4 + i] = static_cast<uint8_t>(32 + (i * (v + 1)) % 48);
+    View[v][0] = ViewSize - 1, View[v][2] = ViewSize - 1;
+    for (int i = 0; i < ViewSize * ViewSize; ++i) View[v][4 + i] = static_cast<uint8_t>(32 + (i * (v + 1)) % 48);
   }
 }
 
@@ -90,7 +81,7 @@ void BM_PresentBothViews(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    for (int v = 0; v < 2; ++v) PutImage(static_cast<int16_t>(ViewLeft[v]), ViewTop, View[(v + n) & 1], CopyPut);
+    for (int v = 0; v < 2; ++v) PutImage(ViewLeftX[v], ViewTopY, View[(v + n) & 1], CopyPut);
     WindowPresent();
   }
 }

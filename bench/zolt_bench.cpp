@@ -12,7 +12,7 @@
 #include "game_fixture.h"
 #include "match/player_step.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_CollisionTest(benchmark::State& state) {
   UseBenchSizes(110, 12);
   LaySpiralTrails(MaxBalls);
   for (auto _ : state) {
-    CrashState = -1;
+    CrashState = Playing;
     TestNewBall(0);
     benchmark::DoNotOptimize(CrashState);
   }

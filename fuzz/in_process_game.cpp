@@ -2,18 +2,18 @@
 #include "in_process_game.h"
 
 #include "platform/script/embedded_run.h"
-#include "reset_game_state.h"
 #include "shell/exit_text.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "shell/game_reset.h"
 #include "shell/main_sequence.h"
 
 GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options) {
   GameRun run{};
-  ResetGameState();
+  ResetGame();
   run.Status = RunScriptEmbedded(options, script_text, RunProgram, run.Text, run.Error);
   run.Score[0] = Score[0];
   run.Score[1] = Score[1];
-  ResetGameState();
+  ResetGame();
   return run;
 }
 

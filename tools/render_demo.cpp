@@ -7,7 +7,7 @@
 #include "platform/script/picture_file.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "game_fixture.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   SetBasePaletteEntries();
   SetBankPaletteEntries();
   UploadPalette();
-  AllocateGameBuffers();
+  AllocateBuffers();
   UseSizes(110, 8);
   LaySpiralTrails(400);
   // The last ball laid becomes a wreck, as after a crash.

@@ -8,7 +8,7 @@
 #include "platform/invariant.h"
 #include "platform/ticker.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 std::atomic<int16_t> TickCount{0};
 
@@ -98,7 +98,7 @@ void RunMatch() {
     PlayerStep(mover);
     mover = static_cast<uint8_t>(1 - mover);
     WaitForPassEnd();
-    if (CrashState != -1) {
+    if (CrashState != Playing) {
       ShowCrash();
     } else if (KeyPressed()) {
       if (!ReadKeyBatch()) return;
@@ -113,6 +113,8 @@ void RunMatch() {
       ++Score[1];
       StartRound();
     }
-    if (CrashState == -2) return;
+    if (CrashState == MatchOver) return;
   }
 }
+
+void ResetMatchLoop() { TickCount.store(0); }

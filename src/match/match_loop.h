@@ -10,3 +10,5 @@ extern std::atomic<int16_t> TickCount;
 void TimerTick();
 // Plays the match until Escape or until a score passes 98.
 void RunMatch();
+// TickCount back to its start value, 0.
+void ResetMatchLoop();

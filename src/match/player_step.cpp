@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/invariant.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/graphics.h"
 #include "platform/invariant.h"
 #include "render/rasterizer.h"
-#include "shell/game_state.h"
-#include "shell/lettering.h"
+#include "state/game_state.h"
+#include "render/lettering.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void SetStartFrames() {
 void ShowScoreboard() {
   char text[16];
   std::snprintf(text, sizeof text, "%2d:%2d", static_cast<int>(Score[0]), static_cast<int>(Score[1]));
-  if (Score[0] > 98 || Score[1] > 98) CrashState = -2;
+  if (Score[0] > 98 || Score[1] > 98) CrashState = MatchOver;
   SetColor(255);
   // Colour 255 looks like the background, so this source text stays invisible in the corner.
   OutTextXY(0, 0, text);
@@ -66,7 +66,7 @@ void CountDown() {
 }  // namespace
 
 // Needs the match parameters and BigDot. Resets the ball list, frames, angles, Motion and warp
-// requests; leaves CrashState at -1, or -2 when a score has passed 98. Keys typed from the
+// requests; leaves CrashState Playing, or MatchOver when a score has passed 98. Keys typed from the
 // countdown on stay queued.
 void StartRound() {
   ZOLT_INVARIANT(BallCount >= 0 && BallCount <= MaxBalls, "BallCount out of 0..2000 at a round start");
@@ -80,7 +80,7 @@ void StartRound() {
     ComputeViewAngles(FrameY[p], FrameZ[p], ViewAngles[p]);
     WarpRequest[p] = false;
   }
-  CrashState = -1;
+  CrashState = Playing;
   RenderViews();
   ShowScoreboard();
   CountDown();

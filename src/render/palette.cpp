@@ -1,6 +1,8 @@
 // The colour table: background grey, the arena gradient and five banks of ball shades.
 #include "render/palette.h"
 
+#include <cstring>
+
 #include "platform/console.h"
 #include "platform/graphics.h"
 
@@ -74,3 +76,5 @@ void SetBankPaletteEntries() {
 }
 
 void UploadPalette() { LoadDacTable(&Palette[0][0]); }
+
+void ResetPalette() { std::memset(Palette, 0, sizeof Palette); }

@@ -16,3 +16,5 @@ void FadeInBackground();
 void SetBankPaletteEntries();
 // All 256 display registers from the table.
 void UploadPalette();
+// Every table entry back to its start value, 0, 0, 0.
+void ResetPalette();

@@ -8,22 +8,15 @@
 #include <cstring>
 
 #include "geometry/rotation.h"
+#include "geometry/rounding.h"
 #include "platform/graphics.h"
 #include "platform/invariant.h"
 #include "render/rasterizer_windows.h"
 #include "render/sprite_columns.h"
 #include "render/view_columns.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
-
-constexpr int ViewCentre = 125;
-constexpr int DepthOfCentrePlane = 127;
-constexpr int16_t ViewLeftX[2] = {20, 370};
-constexpr int16_t ViewTopY = 20;
-
-// Nearest integer, a half to the even neighbour (the default rounding mode).
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // Where one ball's sprite goes: top-left column and row, and the depth base.
 struct Placement {

@@ -1,14 +1,12 @@
-// The ball sprite rearranged for the rasterizer: each column zero-padded to 32 rows.
+// The ball sprite rearranged for the rasterizer, rebuilt only when the sprite tables change.
 #include "render/sprite_columns.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
-
-constexpr int SpriteStride = 24;
 
 SpriteColumns Columns;
 // The inputs Columns was built from.
@@ -38,15 +36,15 @@ void PlaceWindows(int i) {
 
 void BuildColumns() {
   std::memset(&Columns, 0, sizeof Columns);
-  const int side = std::clamp(2 * BallRadius, 0, SpriteStride);
+  const int side = std::clamp(2 * BallRadius, 0, SpriteSide);
   Columns.Side = static_cast<int16_t>(side);
   int first_column = side, end_column = 0, first_row = side, end_row = 0;
   int min_relief = 255, max_relief = 0;
   for (int i = 0; i < side; ++i)
     for (int j = 0; j < side; ++j) {
-      const uint8_t shade = BallShade[SpriteStride * i + j];
+      const uint8_t shade = BallShade[SpriteSide * i + j];
       if (shade == 0) continue;
-      const uint8_t relief = BallDepth[SpriteStride * i + j];
+      const uint8_t relief = BallDepth[SpriteSide * i + j];
       Columns.Shade[i][j] = shade;
       Columns.Relief[i][j] = relief;
       Columns.Opaque[i][j] = 255;
@@ -80,4 +78,11 @@ const SpriteColumns& CurrentSpriteColumns() {
     std::memcpy(BuiltDepth, BallDepth, SpriteTableSize);
   }
   return Columns;
+}
+
+void ResetSpriteColumns() {
+  Columns = SpriteColumns{};
+  BuiltRadius = -1;
+  std::memset(BuiltShade, 0, sizeof BuiltShade);
+  std::memset(BuiltDepth, 0, sizeof BuiltDepth);
 }

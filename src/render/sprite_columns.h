@@ -1,6 +1,9 @@
-// The ball sprite rearranged for the rasterizer: each column zero-padded to 32 rows.
+// The ball sprite rearranged for the rasterizer: each column padded with zeros to 40 rows, so
+// that a window of 16 rows may start at any of its 24.
 #pragma once
 #include <cstdint>
+
+#include "state/game_state.h"
 
 constexpr int SpriteWindowRows = 16;
 // Room for a window starting at any row of the 24.
@@ -14,17 +17,19 @@ struct SpriteColumns {
   int16_t FirstColumn, EndColumn, FirstRow, EndRow;
   // The least and greatest relief of an opaque entry (0 and 0 when none).
   uint8_t MinRelief, MaxRelief;
-  alignas(16) uint8_t Shade[24][SpriteColumnRows];
-  alignas(16) uint8_t Relief[24][SpriteColumnRows];
+  alignas(16) uint8_t Shade[SpriteSide][SpriteColumnRows];
+  alignas(16) uint8_t Relief[SpriteSide][SpriteColumnRows];
   // 255 at the opaque entries, 0 elsewhere.
-  alignas(16) uint8_t Opaque[24][SpriteColumnRows];
+  alignas(16) uint8_t Opaque[SpriteSide][SpriteColumnRows];
   // The rows of each column drawn 16 at a time: WindowCount windows (0..2) starting at the rows
   // WindowTop, together covering the column's opaque entries and never reaching below row
   // max(Side, 16).
-  uint8_t WindowCount[24];
-  uint8_t WindowTop[24][2];
+  uint8_t WindowCount[SpriteSide];
+  uint8_t WindowTop[SpriteSide][2];
 };
 
 // The columns of the sprite as BallShade, BallDepth and BallRadius stand now; rebuilt only when
 // one of them has changed since the last call.
 const SpriteColumns& CurrentSpriteColumns();
+// Forgets the columns built so far: the next CurrentSpriteColumns builds them afresh.
+void ResetSpriteColumns();

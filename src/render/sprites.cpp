@@ -5,26 +5,19 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/rounding.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 
 using Ext = long double;
-
-constexpr int ArenaCentre = 125;
-constexpr int PreviewCentreX = 480;
-constexpr int PreviewCentreY = 240;
-constexpr int SpriteStride = 24;
 
 // The normalised squared distance n / r^2: the quotient is formed in extended precision and
 // rounded to a double, like every stored intermediate.
 double NormalisedSquare(int n, int r_squared) {
   return static_cast<double>(static_cast<Ext>(n) / static_cast<Ext>(r_squared));
 }
-
-// Nearest integer, a half to the even neighbour (the default rounding mode).
-int RoundHalfEven(Ext value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -46,12 +39,12 @@ void BuildArena() {
   uint8_t* pixels = ArenaImage + 4;
   for (int y = 0; y < ViewSize; ++y) {
     for (int x = 0; x < ViewSize; ++x) {
-      const int n = (x - ArenaCentre) * (x - ArenaCentre) + (y - ArenaCentre) * (y - ArenaCentre);
+      const int n = (x - ViewCentre) * (x - ViewCentre) + (y - ViewCentre) * (y - ViewCentre);
       if (n > r_squared) continue;
       const double q = NormalisedSquare(n, r_squared);
       // Truncation toward zero; both values are positive here.
       pixels[ViewSize * y + x] = static_cast<uint8_t>(static_cast<int>(30 * static_cast<Ext>(q) + 1));
-      ArenaDepth[ViewSize * x + y] = static_cast<uint8_t>(static_cast<int>((1 - static_cast<Ext>(q)) * r + 127));
+      ArenaDepth[ViewSize * x + y] = static_cast<uint8_t>(static_cast<int>((1 - static_cast<Ext>(q)) * r + DepthOfCentrePlane));
     }
   }
 }
@@ -70,8 +63,8 @@ void BuildBallSprite() {
       }
       const double q = NormalisedSquare(n, r_squared);
       const auto shade = static_cast<uint8_t>(RoundHalfEven(7 * static_cast<Ext>(q)) + 32);
-      BallShade[SpriteStride * i + j] = shade;
-      BallDepth[SpriteStride * i + j] = static_cast<uint8_t>(RoundHalfEven((1 - static_cast<Ext>(q)) * r));
+      BallShade[SpriteSide * i + j] = shade;
+      BallDepth[SpriteSide * i + j] = static_cast<uint8_t>(RoundHalfEven((1 - static_cast<Ext>(q)) * r));
       PutPixel(screen_x, screen_y, shade);
     }
   }

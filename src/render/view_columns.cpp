@@ -5,8 +5,9 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 uint8_t ViewColours[62500];
 
@@ -60,3 +61,5 @@ void CopyWonPixels(const uint8_t* depth_map, uint8_t* image, ViewBox box) {
     }
   }
 }
+
+void ResetViewColours() { std::memset(ViewColours, 0, sizeof ViewColours); }

@@ -15,3 +15,5 @@ struct ViewBox {
 // Copies ViewColours into image (an image block) at every pixel of box whose depth in
 // depth_map is not 0; leaves the other pixels as they are.
 void CopyWonPixels(const uint8_t* depth_map, uint8_t* image, ViewBox box);
+// ViewColours back to its start value, all 0.
+void ResetViewColours();

@@ -6,15 +6,16 @@
 #include "match/match_loop.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/heap.h"
 #include "render/palette.h"
 #include "render/sprites.h"
 #include "shell/closing_screens.h"
 #include "shell/exit_text.h"
-#include "shell/game_state.h"
-#include "shell/lettering.h"
+#include "state/game_state.h"
+#include "render/lettering.h"
 
 TickHandler SavedTickHandler;
+
+void ResetSetupScreen() { SavedTickHandler = nullptr; }
 
 namespace {
 
@@ -35,21 +36,13 @@ void ShowTitle() {
   MagnifyStrip(54, 8, 14, 0, 14, BigDot, ScanOrder::RowByRow);
 }
 
-// The five shared blocks, the ball banks of the palette and the saved tick handler, then both
-// players' view buffers, in this order.
+// The ball banks of the palette and the saved tick handler touch neither the heap nor the
+// screen, so they may come before the nine buffers.
 void TakeBuffers() {
-  ArenaDepth = GetMem(DepthMapSize);
-  ArenaImage = GetMem(ImageBlockSize);
-  Balls = GetMem(BallListSize);
-  BallDepth = GetMem(SpriteTableSize);
-  BallShade = GetMem(SpriteTableSize);
   SetBankPaletteEntries();
   SavedTickHandler = GetTickHandler();
-  for (int p = 0; p < 2; ++p) {
-    ViewDepth[p] = GetMem(DepthMapSize);
-    ViewImage[p] = GetMem(ImageBlockSize);
-    Score[p] = 0;
-  }
+  AllocateBuffers();
+  Score[0] = Score[1] = 0;
 }
 
 // Regenerates both previews for the current sizes, whether or not the last key changed them.
@@ -59,7 +52,7 @@ void ShowPreviews() {
   ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
   SetColor(0);
-  Bar(468, 228, 492, 252);
+  Bar(PreviewSquare.Left, PreviewSquare.Top, PreviewSquare.Right, PreviewSquare.Bottom);
   BuildBallSprite();
   PutImage(ArenaPreviewX, ArenaPreviewY, ArenaImage, CopyPut);
 }

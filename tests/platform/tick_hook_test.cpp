@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/ticker.h"
+#include "quiet_backend.h"
 
 namespace {
 
@@ -34,18 +36,16 @@ void TickStop() {
   TickThread.Thread.join();
 }
 
-void Ignore() {}
-const char* OpenSurface() { return nullptr; }
-void IgnoreMs(uint16_t) {}
-void IgnoreText(std::string_view) {}
-[[noreturn]] void Exit(int status) { std::_Exit(status); }
+[[noreturn]] void EndWithStatus(int status) { std::_Exit(status); }
 
-const PlatformBackend Threaded = {
-    .OpenSurface = OpenSurface, .CloseSurface = Ignore,  .SurfaceChanged = Ignore, .FrameBarrier = Ignore,
-    .Poll = Ignore,             .WaitForKey = Ignore,    .Delay = IgnoreMs,        .Sound = IgnoreMs,
-    .NoSound = Ignore,          .TickStart = TickStart,  .TickStop = TickStop,     .WaitForTick = Ignore,
-    .ClearText = Ignore,        .WriteText = IgnoreText, .KeyRead = nullptr,       .Exit = Exit,
-};
+// The quiet back end with a real tick thread.
+const PlatformBackend Threaded = [] {
+  PlatformBackend backend = QuietBackend;
+  backend.TickStart = TickStart;
+  backend.TickStop = TickStop;
+  backend.Exit = EndWithStatus;
+  return backend;
+}();
 
 std::atomic<int> Calls{0};
 std::atomic<bool> InProgress{false};

@@ -3,42 +3,40 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "game_fixture.h"
+#include "quiet_backend.h"
 #include "render/sprites.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 
 std::vector<DelayRecord> Delays;
 
-const char* OpenSurface() { return nullptr; }
-void Nothing() {}
 void RecordDelay(uint16_t delay_ms) {
   const uint8_t* dac = DacRegisters();
   Delays.push_back({delay_ms, dac[0], dac[1], dac[2]});
 }
-void NoSoundHook(uint16_t) {}
-void NoText(std::string_view) {}
-[[noreturn]] void Exit(int status) {
+[[noreturn]] void AbortTest(int status) {
   std::fprintf(stderr, "render test: the program tried to end with status %d\n", status);
   std::abort();
 }
 
-const PlatformBackend FakeBackend = {
-    OpenSurface, Nothing, Nothing, Nothing, Nothing, Nothing, RecordDelay, NoSoundHook,
-    Nothing,     Nothing, Nothing, Nothing, Nothing, NoText,  nullptr,     Exit,
-};
+// The quiet back end, with every delay noted and no way out.
+const PlatformBackend RenderTestBackend = [] {
+  PlatformBackend backend = QuietBackend;
+  backend.Delay = RecordDelay;
+  backend.Exit = AbortTest;
+  return backend;
+}();
 
 }  // namespace
 
 void OpenFakeSurface() {
   static bool opened = false;
   if (opened) return;
-  RegisterBackend(&FakeBackend);
+  RegisterBackend(&RenderTestBackend);
   InitGraph();
   opened = true;
 }
@@ -50,8 +48,8 @@ void ClearDelayLog() { Delays.clear(); }
 void PrepareBuffers() {
   OpenFakeSurface();
   if (Balls != nullptr) return;
-  AllocateGameBuffers();
-  std::atexit(ReleaseGameBuffers);
+  AllocateBuffers();
+  std::atexit(ReleaseBuffers);
 }
 
 void MakeArena(int16_t arena_radius) {
@@ -66,6 +64,6 @@ void MakeBallSprite(int16_t ball_radius) {
   BallRadius = ball_radius;
   ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
-  Bar(468, 228, 491, 251);
+  Bar(PreviewSquare.Left, PreviewSquare.Top, PreviewSquare.Right, PreviewSquare.Bottom);
   BuildBallSprite();
 }

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "render/rasterizer.h"
 #include "render/rasterizer_windows.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

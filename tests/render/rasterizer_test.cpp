@@ -11,7 +11,7 @@
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fake_platform.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

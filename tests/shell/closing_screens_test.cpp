@@ -14,8 +14,8 @@
 #include "platform/ticker.h"
 #include "shell/closing_screens.h"
 #include "shell/exit_text.h"
-#include "shell/game_state.h"
-#include "shell/lettering.h"
+#include "state/game_state.h"
+#include "render/lettering.h"
 #include "shell/setup_screen.h"
 #include "game_fixture.h"
 #include "shell_fake_backend.h"
@@ -72,7 +72,7 @@ TEST(ThankYouScreen, DrawsOverThePictureAndReadsOnlyTheFirstCodeOfAKey) {
 TEST(ExitScreen, GivesEverythingBackAndWritesTheTwelveLines) {
   InstallShellBackend();
   InitGraph();
-  AllocateGameBuffers();
+  AllocateBuffers();
   SavedTickHandler = GetTickHandler();
   SetTickHandler(SomeTick);
   ExitScreen();

@@ -4,27 +4,27 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "quiet_backend.h"
 
 std::string ShellText;
 int ShellSurfaceCloses;
 
 namespace {
 
-const char* OpenSurface() { return nullptr; }
-void CloseSurface() { ++ShellSurfaceCloses; }
-void Nothing() {}
-void NoWait() { std::_Exit(99); }
-void NoDelay(uint16_t) {}
-void NoSound(uint16_t) {}
-void ClearText() { ShellText += "<clear>"; }
-void WriteText(std::string_view text) { ShellText += text; }
-[[noreturn]] void Exit(int status) { std::_Exit(status); }
+void CountClose() { ++ShellSurfaceCloses; }
+void RecordClear() { ShellText += "<clear>"; }
+void RecordText(std::string_view text) { ShellText += text; }
+[[noreturn]] void EndWithStatus(int status) { std::_Exit(status); }
 
-const PlatformBackend ShellBackend = {
-    OpenSurface, CloseSurface, Nothing, Nothing,   Nothing,   NoWait,  NoDelay, NoSound,
-    Nothing,     Nothing,      Nothing, Nothing,   ClearText, WriteText, nullptr, Exit,
-};
+// The quiet back end, with the text screen and the closing of the surface recorded.
+const PlatformBackend ShellBackend = [] {
+  PlatformBackend backend = QuietBackend;
+  backend.CloseSurface = CountClose;
+  backend.ClearText = RecordClear;
+  backend.WriteText = RecordText;
+  backend.Exit = EndWithStatus;
+  return backend;
+}();
 
 }  // namespace
 

@@ -1,64 +1,20 @@
 // Game state set up by hand for tests, benchmarks and tools.
 #include "game_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/heap.h"
+#include "quiet_backend.h"
 #include "render/sprites.h"
-#include "shell/game_state.h"
-
-namespace {
-
-const char* OpenSurface() { return nullptr; }
-void Nothing() {}
-void NoDelay(uint16_t) {}
-void NoText(std::string_view) {}
-[[noreturn]] void Exit(int status) {
-  std::fprintf(stderr, "the program ended with status %d\n", status);
-  std::exit(status);
-}
-const PlatformBackend QuietBackend = {
-    OpenSurface, Nothing, Nothing, Nothing, Nothing, Nothing, NoDelay, NoDelay,
-    Nothing,     Nothing, Nothing, Nothing, Nothing, NoText,  nullptr, Exit,
-};
-
-}  // namespace
+#include "shell/game_reset.h"
+#include "state/game_state.h"
 
 void OpenQuietSurface() {
+  ResetPlatformCore();
+  ResetGame();
   RegisterBackend(&QuietBackend);
   InitGraph();
-}
-
-void AllocateGameBuffers() {
-  ArenaDepth = GetMem(DepthMapSize);
-  ArenaImage = GetMem(ImageBlockSize);
-  Balls = GetMem(BallListSize);
-  BallDepth = GetMem(SpriteTableSize);
-  BallShade = GetMem(SpriteTableSize);
-  for (int p = 0; p < 2; ++p) {
-    ViewDepth[p] = GetMem(DepthMapSize);
-    ViewImage[p] = GetMem(ImageBlockSize);
-  }
-}
-
-void ReleaseGameBuffers() {
-  FreeMem(ArenaDepth, DepthMapSize);
-  FreeMem(ArenaImage, ImageBlockSize);
-  for (int p = 0; p < 2; ++p) {
-    FreeMem(ViewDepth[p], DepthMapSize);
-    FreeMem(ViewImage[p], ImageBlockSize);
-    ViewDepth[p] = ViewImage[p] = nullptr;
-  }
-  FreeMem(BallDepth, SpriteTableSize);
-  FreeMem(BallShade, SpriteTableSize);
-  FreeMem(Balls, BallListSize);
-  ArenaDepth = ArenaImage = BallDepth = BallShade = Balls = nullptr;
 }
 
 void UseSizes(int16_t arena_radius, int16_t ball_radius) {
@@ -69,7 +25,7 @@ void UseSizes(int16_t arena_radius, int16_t ball_radius) {
   BuildArena();
   ClearSpriteTables();
   SetFillStyle(SolidFill, 0);
-  Bar(468, 228, 492, 252);
+  Bar(PreviewSquare.Left, PreviewSquare.Top, PreviewSquare.Right, PreviewSquare.Bottom);
   BuildBallSprite();
   BallCount = 0;
   const double r = ArenaRadius;

@@ -3,14 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Registers a back end whose surface lives in memory only: nothing is shown, delays take no time,
-// there is no sound, and ending the program exits with the status after one line on stderr.
-// Then opens the surface.
+// A fresh start of the platform core and of the game's state, then the quiet back end
+// registered (quiet_backend.h) and its surface opened. The buffers are AllocateBuffers' to take.
 void OpenQuietSurface();
-// The nine buffers from the heap, in the program's allocation order.
-void AllocateGameBuffers();
-// Gives them back in the program's release order and clears the pointers.
-void ReleaseGameBuffers();
 // Sets ArenaRadius, BallRadius and StepAngle, builds the backdrop and the sprite into cleared
 // buffers over a cleared preview square, empties the ball list and puts both players on their
 // round-start frames with their view angles. Needs the buffers and an open surface.

@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
-#include "shell/lettering.h"
-#include "shell_fake_backend.h"
+#include "render/lettering.h"
+#include "quiet_backend.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool FontLit(char character, int column, int row) {
 class Lettering : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallShellBackend();
+    RegisterBackend(&QuietBackend);
     InitGraph();
     BuildDots();
   }

@@ -17,3 +17,5 @@ void MagnifyStrip(int16_t last_column, int16_t last_row, int16_t pitch, int16_t 
                   int16_t origin_y, const uint8_t* dot, ScanOrder order);
 // Text at twice the font's size with its top-left at (x, y). Leaves colour 255, fill solid 0.
 void DrawDotText(int16_t x, int16_t y, std::string_view text);
+// BigDot and SmallDot back to their start value, all 0 (BuildDots makes them again).
+void ResetLettering();

@@ -1,9 +1,10 @@
 // Large lettering: text in the built-in font is written into the scratch strip and every lit
 // pixel of it is stamped elsewhere as a shaded dot.
-#include "shell/lettering.h"
+#include "render/lettering.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/graphics.h"
 
@@ -75,4 +76,9 @@ void DrawDotText(int16_t x, int16_t y, std::string_view text) {
   // cleared, so they never make a dot.
   MagnifyStrip(static_cast<int16_t>(8 * text.size()), StripLastRow, 2, x, y, SmallDot,
                ScanOrder::ColumnByColumn);
+}
+
+void ResetLettering() {
+  std::memset(BigDot, 0, sizeof BigDot);
+  std::memset(SmallDot, 0, sizeof SmallDot);
 }
