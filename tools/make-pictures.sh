@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README from the scripted program, so that they never go stale:
-# docs/setup.png, docs/match.png, docs/crash.png and docs/play.gif.
-# Usage: tools/make-pictures.sh [BUILD_DIR [OUT_DIR]]
-#   BUILD_DIR: default build/dev, configured and built if needed; OUT_DIR: default docs.
-#   tools/make-pictures.sh --check [BUILD_DIR]: makes them in a scratch folder and fails unless
-#   they equal the committed ones byte for byte.
+# docs/setup.png, docs/match.png, docs/crash.png and docs/play.gif. Builds what it needs with the
+# pictures preset, in a build folder of its own (build/pictures).
+# Usage: tools/make-pictures.sh [OUT_DIR]   (OUT_DIR: default docs)
+#        tools/make-pictures.sh --check     makes them in a scratch folder and fails unless they
+#   equal the committed ones byte for byte; a picture that differs is kept beside the committed
+#   one as docs/NAME.new.EXT, and the message says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --check ]; then
-  shift
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  "$0" "${1:-build/dev}" "$scratch" >/dev/null
+  "$0" "$scratch" >/dev/null
+  stale=()
   for f in setup.png match.png crash.png play.gif; do
-    cmp -s "$scratch/$f" "docs/$f" || { echo "make-pictures: docs/$f is stale; run tools/make-pictures.sh" >&2; exit 1; }
+    new="docs/${f%.*}.new.${f##*.}"
+    rm -f "$new"
+    if ! cmp -s "$scratch/$f" "docs/$f"; then
+      cp "$scratch/$f" "$new"
+      stale+=("docs/$f (the new one is $new)")
+    fi
   done
+  if [ ${#stale[@]} -gt 0 ]; then
+    for s in "${stale[@]}"; do echo "make-pictures: $s is stale; run tools/make-pictures.sh" >&2; done
+    exit 1
+  fi
   echo "the README pictures are up to date"
   exit 0
 fi
-build=${1:-build/dev}
-out=${2:-docs}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DZOLT_DESKTOP=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zolt2-script make_gif >/dev/null
-script=$build/src/platform/script/zolt2-script
-gif=$build/tools/make_gif
+out=${1:-docs}
+cmake --preset pictures >/dev/null
+cmake --build --preset pictures -j"$(nproc)" >/dev/null
+script=build/pictures/bin/zolt2-script
+gif=build/pictures/bin/make_gif
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

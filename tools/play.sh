@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target zolt2
-exec build/release/src/platform/sdl/zolt2 "$@"
+exec build/release/bin/zolt2 "$@"

@@ -19,7 +19,7 @@ run_preset() {
 
 run_preset dev
 [ "${1:-}" = --quick ] && exit 0
-tools/make-pictures.sh --check build/dev
+tools/make-pictures.sh --check
 tools/check-package.sh build/dev
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
