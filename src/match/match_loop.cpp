@@ -88,8 +88,6 @@ void TimerTick() {
   }
 }
 
-// Needs the setup screen's parameters, both scores 0 and TimerTick installed. Returns after
-// Escape or after the round start that shows a score above 98; unread keys stay queued.
 void RunMatch() {
   StartRound();
   uint8_t mover = 0;

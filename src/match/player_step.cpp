@@ -37,8 +37,6 @@ void TestNewBall(uint8_t player) {
   }
 }
 
-// Needs the round's frames, angles, Motion and WarpRequest set by StartRound. Changes the
-// player's frame and ViewAngles, appends one ball, may set CrashState to player, redraws.
 void PlayerStep(uint8_t player) {
   if (WarpRequest[player]) {
     // Half a turn about the axis of the current heading: the player lands on the far side of

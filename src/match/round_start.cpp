@@ -65,9 +65,6 @@ void CountDown() {
 
 }  // namespace
 
-// Needs the match parameters and BigDot. Resets the ball list, frames, angles, Motion and warp
-// requests; leaves CrashState Playing, or MatchOver when a score has passed 98. Keys typed from the
-// countdown on stay queued.
 void StartRound() {
   ZOLT_INVARIANT(BallCount >= 0 && BallCount <= MaxBalls, "BallCount out of 0..2000 at a round start");
   BallCount = 0;

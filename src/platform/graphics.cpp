@@ -33,8 +33,8 @@ struct GraphicsState {
 
 GraphicsState Graphics;
 
-// Every drawing call starts here: without an open surface the program ends, as the graphics
-// kernel it stands in for does.
+// Every drawing call starts here: drawing without an open surface (before InitGraph, or after it
+// failed) ends the program with the cause.
 void RequireSurface() {
   if (Graphics.State == SurfaceState::Open) return;
   std::string cause = "graphics not initialized";

@@ -16,7 +16,8 @@ namespace {
 // The ink of the scratch strip; the palette shows it as the background.
 constexpr uint8_t StripInk = 255;
 constexpr int16_t StripLastRow = 8;
-// The text type holds at most 255 characters.
+// Longer text is cut to its first 255 characters, which bounds the scan of the strip (only the
+// first 80 fit on the screen, and the scan reads 0 beyond it).
 constexpr std::size_t MaxTextLength = 255;
 
 // Shades a 2r x 2r dot around its centre pixel (r, r): 1 at the centre up to 31 on the rim.
