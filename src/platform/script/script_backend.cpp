@@ -18,7 +18,7 @@ struct ScriptBackendState {
   std::FILE* Trace;  // nullptr without --trace
   std::string OutputFault;  // why a picture could not be written; empty if all were
   // Embedded mode (the program run inside another, e.g. a fuzzer): the text screen is kept here
-  // and the way out throws ScriptExit instead of ending the process. nullptr: ordinary mode.
+  // and the way out throws EmbeddedExit instead of ending the process. nullptr: ordinary mode.
   std::string* EmbeddedText;
   int FrameCount;           // frames written with --frames
 };
@@ -39,15 +39,18 @@ void WriteSurfacePicture(const std::string& path) {
 
 void TakeShot(size_t index) { WriteSurfacePicture(Script.Options.Shots[index].Path); }
 
-const char* OpenSurface() {
+const char* ScriptOpenSurface() {
   return Script.Options.NoGraphics ? "the surface is switched off (--no-graphics)" : nullptr;
 }
 
-void Ignore() {}
+// Nothing is on show, so there is nothing to close, refresh or clear.
+void ScriptCloseSurface() {}
+void ScriptSurfaceChanged() {}
+void ScriptClearText() {}
 
 // A frame is shown whenever an image not yet shown is about to be overwritten (the views of one
 // redraw by those of the next); with --frames each becomes a picture, numbered from 1.
-void FrameBarrier() {
+void ScriptFrameBarrier() {
   if (!Script.Options.FramesPrefix.empty()) {
     char number[24];
     std::snprintf(number, sizeof number, "-%05d.png", ++Script.FrameCount);
@@ -58,19 +61,23 @@ void FrameBarrier() {
 }
 
 // Keys arrive only as the clock moves, so a poll finds nothing new.
-void Poll() { NoteIdlePoll(); }
+void ScriptPoll() { NoteIdlePoll(); }
 
-void WaitForKey() { AdvanceClockToKey(); }
+void ScriptWaitForKey() { AdvanceClockToKey(); }
 
-void Delay(uint16_t delay_ms) { AdvanceClockTo(ClockNowUs() + int64_t{delay_ms} * 1000); }
+void ScriptDelay(uint16_t delay_ms) { AdvanceClockTo(ClockNowUs() + int64_t{delay_ms} * 1000); }
 
-void Sound(uint16_t frequency_hz) { TraceValue("sound", frequency_hz); }
+void ScriptSound(uint16_t frequency_hz) { TraceValue("sound", frequency_hz); }
 
-void NoSound() { TraceLine("nosound", ""); }
+void ScriptNoSound() { TraceLine("nosound", ""); }
 
-void WaitForTick() { AdvanceClockToTick(); }
+void ScriptTickStart() { StartClockTick(); }
 
-void WriteText(std::string_view text) {
+void ScriptTickStop() { StopClockTick(); }
+
+void ScriptWaitForTick() { AdvanceClockToTick(); }
+
+void ScriptWriteText(std::string_view text) {
   if (Script.EmbeddedText != nullptr) {
     Script.EmbeddedText->append(text);
     return;
@@ -78,10 +85,10 @@ void WriteText(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void KeyRead(uint8_t code) { TraceValue("key", code); }
+void ScriptKeyRead(uint8_t code) { TraceValue("key", code); }
 
 // Every way out comes here: the outputs are completed, then the process ends.
-[[noreturn]] void Exit(int status) {
+[[noreturn]] void ScriptExit(int status) {
   TakeRemainingShots();
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);
   TraceValue("exit", status);
@@ -93,17 +100,27 @@ void KeyRead(uint8_t code) { TraceValue("key", code); }
   if (fault) std::fprintf(stderr, "zolt2-script: %s\n", Script.OutputFault.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
-  if (Script.EmbeddedText != nullptr) throw ScriptExit{fault ? UsageErrorStatus : status};
+  if (Script.EmbeddedText != nullptr) throw EmbeddedExit{fault ? UsageErrorStatus : status};
   std::exit(fault ? UsageErrorStatus : status);
 }
 
 const PlatformBackend ScriptBackend = {
-    .OpenSurface = OpenSurface,       .CloseSurface = Ignore,       .SurfaceChanged = Ignore,
-    .FrameBarrier = FrameBarrier,     .Poll = Poll,                 .WaitForKey = WaitForKey,
-    .Delay = Delay,                   .Sound = Sound,               .NoSound = NoSound,
-    .TickStart = StartClockTick,      .TickStop = StopClockTick,    .WaitForTick = WaitForTick,
-    .ClearText = Ignore,              .WriteText = WriteText,       .KeyRead = KeyRead,
-    .Exit = Exit,
+    .OpenSurface = ScriptOpenSurface,
+    .CloseSurface = ScriptCloseSurface,
+    .SurfaceChanged = ScriptSurfaceChanged,
+    .FrameBarrier = ScriptFrameBarrier,
+    .Poll = ScriptPoll,
+    .WaitForKey = ScriptWaitForKey,
+    .Delay = ScriptDelay,
+    .Sound = ScriptSound,
+    .NoSound = ScriptNoSound,
+    .TickStart = ScriptTickStart,
+    .TickStop = ScriptTickStop,
+    .WaitForTick = ScriptWaitForTick,
+    .ClearText = ScriptClearText,
+    .WriteText = ScriptWriteText,
+    .KeyRead = ScriptKeyRead,
+    .Exit = ScriptExit,
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr int KeysExhaustedStatus = 3;
 constexpr int UntilReachedStatus = 4;
 
 // What the back end's way out throws in embedded mode, in place of ending the process.
-struct ScriptExit {
+struct EmbeddedExit {
   int Status;
 };
 
