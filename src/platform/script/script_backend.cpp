@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/script/message_text.h"
 #include "platform/script/picture_file.h"
 #include "platform/script/script_file.h"
 #include "platform/script/virtual_clock.h"
@@ -34,7 +35,7 @@ void TraceValue(const char* kind, int value) { TraceLine(kind, std::to_string(va
 
 void WriteSurfacePicture(const std::string& path) {
   if (WritePicture(path, SurfacePixels(), DacRegisters())) return;
-  if (Script.OutputFault.empty()) Script.OutputFault = "cannot write the picture \"" + path + "\"";
+  if (Script.OutputFault.empty()) Script.OutputFault = "cannot write the picture " + QuoteText(path, QuotedPathBytes);
 }
 
 void TakeShot(size_t index) { WriteSurfacePicture(Script.Options.Shots[index].Path); }
@@ -93,7 +94,7 @@ void ScriptKeyRead(uint8_t code) { TraceValue("key", code); }
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);
   TraceValue("exit", status);
   if (Script.Trace != nullptr && std::fclose(Script.Trace) != 0 && Script.OutputFault.empty())
-    Script.OutputFault = "cannot write the trace \"" + Script.Options.TracePath + "\"";
+    Script.OutputFault = "cannot write the trace " + QuoteText(Script.Options.TracePath, QuotedPathBytes);
   Script.Trace = nullptr;
   // An output that could not be written makes the run useless as a test: say so, status 2.
   const bool fault = !Script.OutputFault.empty();
@@ -130,7 +131,7 @@ void SetScriptEmbedded(std::string* text) { Script.EmbeddedText = text; }
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error) {
   std::vector<ScriptKey> keys;
   if (!ParseScript(script_text, keys, error)) {
-    error = options.ScriptPath + ": " + error;
+    error = EscapeText(options.ScriptPath) + ": " + error;
     return false;
   }
   Script.Options = options;
@@ -141,7 +142,7 @@ bool StartScriptBackend(const ScriptOptions& options, const std::string& script_
   if (!options.TracePath.empty()) {
     Script.Trace = std::fopen(options.TracePath.c_str(), "w");
     if (Script.Trace == nullptr) {
-      error = "cannot write the trace \"" + options.TracePath + "\"";
+      error = "cannot write the trace " + QuoteText(options.TracePath, QuotedPathBytes);
       return false;
     }
   }

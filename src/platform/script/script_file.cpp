@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/backend.h"
+#include "platform/script/message_text.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr std::array<NamedKey, 26> NamedKeys{{
 
 // A year of virtual time is far beyond any run and keeps every sum of times far from overflow.
 constexpr int64_t LongestTimeUs = int64_t{366} * 24 * 3600 * 1000000;
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -91,6 +94,8 @@ bool ParseKeyName(std::string_view name, ScriptKey& key) {
 
 bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
   keys.clear();
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
   int line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -103,7 +108,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::strin
     if (time_word.empty() || time_word[0] == '#') continue;
     ScriptKey key{};
     if (!ParseMilliseconds(time_word, key.TimeUs)) {
-      error = where + "bad time \"" + std::string(time_word) + "\" (milliseconds expected)";
+      error = where + "bad time " + QuoteText(time_word) + " (milliseconds expected)";
       return false;
     }
     const std::string_view key_word = NextWord(line);
@@ -112,12 +117,12 @@ bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::strin
       return false;
     }
     if (!ParseKeyName(key_word, key)) {
-      error = where + "unknown key \"" + std::string(key_word) + "\"";
+      error = where + "unknown key " + QuoteText(key_word);
       return false;
     }
     const std::string_view rest = NextWord(line);
     if (!rest.empty() && rest[0] != '#') {
-      error = where + "unexpected \"" + std::string(rest) + "\" after the key";
+      error = where + "unexpected " + QuoteText(rest) + " after the key";
       return false;
     }
     keys.push_back(key);

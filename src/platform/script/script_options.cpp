@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/script/message_text.h"
 #include "platform/script/script_backend.h"
 #include "platform/script/script_file.h"
 
@@ -23,7 +24,7 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     ScriptShot shot;
     if (equals == std::string::npos || equals + 1 == value.size() ||
         !ParseMilliseconds(std::string_view(value).substr(0, equals), shot.TimeUs)) {
-      error = "bad --shot \"" + value + "\" (T=FILE with T in milliseconds expected)";
+      error = "bad --shot " + QuoteText(value) + " (T=FILE with T in milliseconds expected)";
       return false;
     }
     shot.Path = value.substr(equals + 1);
@@ -36,14 +37,14 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     options.FramesPrefix = value;
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
-      error = "bad --until \"" + value + "\" (milliseconds expected)";
+      error = "bad --until " + QuoteText(value) + " (milliseconds expected)";
       return false;
     }
   } else {
     int nth = 0;
     const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), nth);
     if (fault != std::errc{} || end != value.data() + value.size() || nth < 1) {
-      error = "bad --refuse-alloc \"" + value + "\" (a request number from 1 expected)";
+      error = "bad --refuse-alloc " + QuoteText(value) + " (a request number from 1 expected)";
       return false;
     }
     options.RefusedAllocation = nth;
@@ -76,10 +77,11 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
     } else if (arg == "--no-graphics") {
       options.NoGraphics = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option \"" + arg + "\"";
+      error = "unknown option " + QuoteText(arg);
       return false;
     } else if (have_script) {
-      error = "more than one script given (\"" + options.ScriptPath + "\" and \"" + arg + "\")";
+      error = "more than one script given (" + QuoteText(options.ScriptPath, QuotedPathBytes) + " and " +
+              QuoteText(arg, QuotedPathBytes) + ")";
       return false;
     } else {
       options.ScriptPath = arg;

@@ -71,7 +71,7 @@ TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
 
 TEST(ScriptText, FaultsNameTheirLine) {
   const struct {
-    const char* Text;
+    std::string Text;
     const char* Error;
   } cases[] = {
       {"100 a\nabc Enter\n", "line 2: bad time \"abc\" (milliseconds expected)"},
@@ -80,13 +80,32 @@ TEST(ScriptText, FaultsNameTheirLine) {
       {"100 Enterr\n", "line 1: unknown key \"Enterr\""},
       {"100 a b\n", "line 1: unexpected \"b\" after the key"},
       {"-5 a\n", "line 1: bad time \"-5\" (milliseconds expected)"},
+      // The offending text is quoted short and escaped: no control code, line end or NUL gets through.
+      {std::string(1000, '7') + " a\n",
+       "line 1: bad time \"7777777777777777777777777777777777777777...\" (milliseconds expected)"},
+      {"1 \x1b[2J\n", "line 1: unknown key \"\\x1b[2J\""},
+      {std::string("1 a\0b\n", 6), "line 1: unknown key \"a\\x00b\""},
+      {"1 a \"\\\x7f\xc3\xa9\n", "line 1: unexpected \"\\\"\\\\\\x7f\\xc3\\xa9\" after the key"},
+      {"1 a\r\n2 \x01\n", "line 2: unknown key \"\\x01\""},
+      // A byte-order mark is skipped only at the very start.
+      {"100 a\n\xEF\xBB\xBF" "200 b\n", "line 2: bad time \"\\xef\\xbb\\xbf200\" (milliseconds expected)"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptKey> keys;
     std::string error;
-    EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Text;
-    EXPECT_EQ(error, c.Error) << c.Text;
+    EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Error;
+    EXPECT_EQ(error, c.Error);
   }
+}
+
+TEST(ScriptText, AByteOrderMarkAtTheStartIsSkipped) {
+  std::vector<ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(ParseScript("\xEF\xBB\xBF" "100 a\n200 Esc\n", keys, error)) << error;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].TimeUs, 100000);
+  EXPECT_EQ(keys[0].Code, 'a');
+  EXPECT_EQ(keys[1].Code, 27);
 }
 
 TEST(ScriptOptionsLine, ReadsEveryOption) {
