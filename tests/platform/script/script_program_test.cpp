@@ -2,16 +2,79 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "script_runner.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A folder for one command: ok.txt, a script that quits at once with status 0 after writing the
+// exit text, and an empty folder dir.
+struct CommandFolder {
+  ScratchFolder Scratch;
+  fs::path Path{Scratch.Path};
+  CommandFolder() {
+    WriteFile(Path / "ok.txt", OkScript);
+    fs::create_directory(Path / "dir");
+  }
+  static constexpr const char* OkScript = "100 Esc\n";
+};
+
+// The standard streams a command runs with.
+enum class Streams { Usual, NoStdin, StdoutFull, NoStdout };
+
+ChildSetup SetupFor(Streams streams) {
+  ChildSetup setup;
+  setup.CloseStdin = streams == Streams::NoStdin;
+  if (streams == Streams::StdoutFull) setup.StdoutPath = "/dev/full";
+  setup.CloseStdout = streams == Streams::NoStdout;
+  return setup;
+}
+
+// Every way the command line, the script or an output can be at fault: status 2 with one line
+// that names it, and the script left as it was.
+TEST(ScriptProgram, EveryFaultEndsWithStatus2AndItsOwnLine) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Stderr;
+    Streams With = Streams::Usual;
+  } cases[] = {
+      // The script cannot be read.
+      {{"dir"}, "cannot read the script \"dir\": Is a directory"},
+      {{"missing.txt"}, "cannot read the script \"missing.txt\": No such file or directory"},
+      {{"-"}, "cannot read the script from standard input: Bad file descriptor", Streams::NoStdin},
+      // What is quoted from the input is short and escaped.
+      {{"--bogus\x1b[2J\x01"}, "unknown option \"--bogus\\x1b[2J\\x01\""},
+  };
+  for (const auto& c : cases) {
+    const CommandFolder folder;
+    const CommandRun run = RunScriptCommand(c.Args, folder.Path.string(), SetupFor(c.With));
+    const std::string what = ::testing::PrintToString(c.Args);
+    EXPECT_EQ(run.Status, 2) << what;
+    EXPECT_EQ(run.Stderr, "zolt2-script: " + c.Stderr + "\n") << what;
+    EXPECT_EQ(ReadFile(folder.Path / "ok.txt"), CommandFolder::OkScript) << what;
+  }
 }
 
 TEST(ScriptProgram, AScriptFaultEndsWithStatus2AndOneLine) {
