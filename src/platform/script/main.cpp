@@ -1,6 +1,5 @@
 // zolt2-script: runs the game on a virtual clock with keys from a script (the test harness).
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/script/message_text.h"
@@ -36,24 +37,24 @@ void HoldClosedStandardStreams() {
   UsageError("cannot read the script " + source + ": " + std::strerror(error_number));
 }
 
-std::string ReadScriptText(const std::string& path) {
+// Reads the script a block at a time into keys: its text is never held whole.
+ScriptKeyList ReadScriptKeys(const std::string& path) {
   const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ScriptUnreadable(path, errno);
-  std::string text;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<size_t>(info.st_size));
-  char piece[65536];
+  ScriptReader reader;
+  std::vector<char> block(size_t{1} << 16);
   for (;;) {
-    const ssize_t got = read(fd, piece, sizeof piece);
+    const ssize_t got = read(fd, block.data(), block.size());
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       ScriptUnreadable(path, errno);
     }
-    text.append(piece, static_cast<size_t>(got));
+    if (!ReadScriptPiece(reader, std::string_view(block.data(), static_cast<size_t>(got)))) break;
   }
   if (fd != STDIN_FILENO) close(fd);
-  return text;
+  if (!FinishScript(reader)) UsageError(NameScript(path) + ": " + reader.Error);
+  return std::move(reader.Keys);
 }
 
 }  // namespace
@@ -64,7 +65,6 @@ int main(int argc, char** argv) {
   ScriptOptions options;
   std::string error;
   if (!ParseScriptOptions(args, options, error)) UsageError(error);
-  const std::string script_text = ReadScriptText(options.ScriptPath);
-  if (!StartScriptBackend(options, script_text, error)) UsageError(error);
+  if (!StartScriptBackend(options, ReadScriptKeys(options.ScriptPath), error)) UsageError(error);
   RunProgram();
 }

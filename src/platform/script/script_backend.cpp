@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/script/message_text.h"
@@ -129,11 +130,15 @@ const PlatformBackend ScriptBackend = {
 void SetScriptEmbedded(std::string* text) { Script.EmbeddedText = text; }
 
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error) {
-  std::vector<ScriptKey> keys;
+  ScriptKeyList keys;
   if (!ParseScript(script_text, keys, error)) {
-    error = EscapeText(options.ScriptPath) + ": " + error;
+    error = NameScript(options.ScriptPath) + ": " + error;
     return false;
   }
+  return StartScriptBackend(options, std::move(keys), error);
+}
+
+bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::string& error) {
   Script.Options = options;
   Script.OutputFault.clear();
   Script.FrameCount = 0;
@@ -150,7 +155,7 @@ bool StartScriptBackend(const ScriptOptions& options, const std::string& script_
   for (const ScriptShot& shot : options.Shots) shot_times_us.push_back(shot.TimeUs);
   RefuseHeapRequest(options.RefusedAllocation);
   RegisterBackend(&ScriptBackend);
-  StartClock(keys, shot_times_us, options.UntilUs, TakeShot);
+  StartClock(std::move(keys), shot_times_us, options.UntilUs, TakeShot);
   error = Script.OutputFault;
   return error.empty();
 }

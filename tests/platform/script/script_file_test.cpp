@@ -57,7 +57,7 @@ TEST(ScriptKeys, NamesAndCharacters) {
 }
 
 TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
-  std::vector<ScriptKey> keys;
+  ScriptKeyList keys;
   std::string error;
   ASSERT_TRUE(ParseScript("# a match\n\n  500 Enter   # start\r\n100 y\n500 Left\n\t 100 Y\n", keys, error)) << error;
   ASSERT_EQ(keys.size(), 4u);
@@ -91,7 +91,7 @@ TEST(ScriptText, FaultsNameTheirLine) {
       {"100 a\n\xEF\xBB\xBF" "200 b\n", "line 2: bad time \"\\xef\\xbb\\xbf200\" (milliseconds expected)"},
   };
   for (const auto& c : cases) {
-    std::vector<ScriptKey> keys;
+    ScriptKeyList keys;
     std::string error;
     EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Error;
     EXPECT_EQ(error, c.Error);
@@ -99,7 +99,7 @@ TEST(ScriptText, FaultsNameTheirLine) {
 }
 
 TEST(ScriptText, AByteOrderMarkAtTheStartIsSkipped) {
-  std::vector<ScriptKey> keys;
+  ScriptKeyList keys;
   std::string error;
   ASSERT_TRUE(ParseScript("\xEF\xBB\xBF" "100 a\n200 Esc\n", keys, error)) << error;
   ASSERT_EQ(keys.size(), 2u);
