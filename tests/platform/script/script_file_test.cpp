@@ -108,6 +108,30 @@ TEST(ScriptText, AByteOrderMarkAtTheStartIsSkipped) {
   EXPECT_EQ(keys[1].Code, 27);
 }
 
+// A script read in two pieces split anywhere, even inside the byte-order mark, a word or a line
+// end, gives what the whole text gives: the same keys, or the same fault on the same line.
+TEST(ScriptText, PiecesSplitAnywhereReadAsTheWhole) {
+  for (const std::string& text : {std::string("\xEF\xBB\xBF" "100 a\r\n# note\n\n50 Left # x\n50 Up\n7 Esc"),
+                                 std::string("100 a\n200 Enter\n300 Bogus\n400 b\n")}) {
+    ScriptKeyList whole;
+    std::string whole_error;
+    const bool whole_parsed = ParseScript(text, whole, whole_error);
+    for (size_t split = 0; split <= text.size(); ++split) {
+      ScriptReader reader;
+      const bool parsed = ReadScriptPiece(reader, std::string_view(text).substr(0, split)) &&
+                          ReadScriptPiece(reader, std::string_view(text).substr(split)) && FinishScript(reader);
+      ASSERT_EQ(parsed, whole_parsed) << split;
+      EXPECT_EQ(reader.Error, whole_error) << split;
+      ASSERT_EQ(reader.Keys.size(), whole.size()) << split;
+      for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(reader.Keys[i].TimeUs, whole[i].TimeUs) << split << " " << i;
+        EXPECT_EQ(reader.Keys[i].Code, whole[i].Code) << split << " " << i;
+      }
+    }
+    EXPECT_EQ(whole_parsed, whole_error.empty());
+  }
+}
+
 TEST(ScriptOptionsLine, ReadsEveryOption) {
   ScriptOptions options;
   std::string error;
