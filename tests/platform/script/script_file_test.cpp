@@ -152,6 +152,20 @@ TEST(ScriptOptionsLine, ReadsEveryOption) {
   EXPECT_EQ(options.ScriptPath, "keys.txt");
 }
 
+TEST(ScriptOptionsLine, AfterTwoDashesTheScriptMayStartWithADash) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--", "-keys"},
+                                               std::vector<std::string>{"--no-graphics", "--", "-keys"}}) {
+    ScriptOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseScriptOptions(args, options, error)) << error;
+    EXPECT_EQ(options.ScriptPath, "-keys");
+  }
+  ScriptOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseScriptOptions({"--", "-"}, options, error)) << error;
+  EXPECT_EQ(options.ScriptPath, "-");
+}
+
 TEST(ScriptOptionsLine, RejectsFaults) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -164,6 +178,9 @@ TEST(ScriptOptionsLine, RejectsFaults) {
       {"--trace"},
       {"--bogus", "k"},
       {"k", "l"},
+      {"--"},
+      {"--", "k", "l"},
+      {"--", "--trace", "t", "k"},
   };
   for (const auto& args : cases) {
     ScriptOptions options;

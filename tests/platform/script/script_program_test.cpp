@@ -66,6 +66,10 @@ TEST(ScriptProgram, EveryFaultEndsWithStatus2AndItsOwnLine) {
       {{"-"}, "cannot read the script from standard input: Bad file descriptor", Streams::NoStdin},
       // What is quoted from the input is short and escaped.
       {{"--bogus\x1b[2J\x01"}, "unknown option \"--bogus\\x1b[2J\\x01\""},
+      // A value that looks like an option is refused, not taken as a file name.
+      {{"--trace", "--final", "ok.txt"}, "option --trace needs a value, not \"--final\""},
+      {{"--final", "-", "ok.txt"}, "option --final needs a value, not \"-\""},
+      {{"--until=-5", "ok.txt"}, "option --until needs a value, not \"-5\""},
   };
   for (const auto& c : cases) {
     const CommandFolder folder;
@@ -75,6 +79,15 @@ TEST(ScriptProgram, EveryFaultEndsWithStatus2AndItsOwnLine) {
     EXPECT_EQ(run.Stderr, "zolt2-script: " + c.Stderr + "\n") << what;
     EXPECT_EQ(ReadFile(folder.Path / "ok.txt"), CommandFolder::OkScript) << what;
   }
+}
+
+TEST(ScriptProgram, AScriptNamedLikeAnOptionRunsAfterTwoDashes) {
+  const CommandFolder folder;
+  fs::copy_file(folder.Path / "ok.txt", folder.Path / "-ok.txt");
+  const CommandRun run = RunScriptCommand({"--", "-ok.txt"}, folder.Path.string());
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_NE(run.Stdout.find("ZOLT 2"), std::string::npos) << run.Stdout;
 }
 
 TEST(ScriptProgram, AScriptFaultEndsWithStatus2AndOneLine) {
