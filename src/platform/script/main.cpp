@@ -17,8 +17,15 @@
 
 namespace {
 
+// Says each line of message, then ends with status 2.
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "zolt2-script: %s\n", message.c_str());
+  size_t start = 0;
+  for (;;) {
+    const size_t end = message.find('\n', start);
+    std::fprintf(stderr, "zolt2-script: %s\n", message.substr(start, end - start).c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   std::exit(UsageErrorStatus);
 }
 

@@ -41,8 +41,9 @@ void SetScriptEmbedded(std::string* text);
 // Reads the options of args (without the program name); false with error set on a fault.
 bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error);
 
-// Opens the trace, sets the clock to 0 with the script's keys and registers the back end; false
-// with error set (one line, no program name) if an output is at fault.
+// Checks every output, opens the trace, sets the clock to 0 with the script's keys and registers
+// the back end; false with error set (a line for each fault, no program name) if an output is
+// at fault (see CheckScriptOutputs).
 bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::string& error);
 // The same from the script's text, parsed first; a fault in it is named as "SCRIPT: line N: ...".
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error);
