@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   SetBallBank(BallCount, WreckBank);
   RenderViews();
 
-  if (!WritePicture(path, SurfacePixels(), DacRegisters())) {
-    std::fprintf(stderr, "render_demo: cannot write %s\n", path.c_str());
+  std::string reason;
+  if (!WritePicture(path, SurfacePixels(), DacRegisters(), reason)) {
+    std::fprintf(stderr, "render_demo: cannot write %s: %s\n", path.c_str(), reason.c_str());
     return 1;
   }
   std::printf("%d balls, written to %s\n", BallCount, path.c_str());

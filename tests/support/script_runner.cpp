@@ -2,7 +2,8 @@
 #include "script_runner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace {
 
@@ -33,43 +32,49 @@ void WriteWholeFile(const fs::path& path, const std::string& text) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-// A folder of its own for one run, removed with everything in it at the end of the run.
-struct TempFolder {
-  fs::path Path;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zolt2-run-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    Path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-};
-
 std::string FormatMilliseconds(double time_ms) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", time_ms);
   return text;
 }
 
-// Runs the program with args, stdout and stderr going to files; returns the exit status
-// (128 + the signal if it was killed).
-int Spawn(const std::vector<std::string>& args, const fs::path& out_path, const fs::path& err_path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+// Runs the program with args in folder, stdin, stdout and limits as setup says and stderr going
+// to err_path; returns the exit status (128 + the signal if it was killed).
+int Spawn(const std::vector<std::string>& args, const std::string& folder, const ChildSetup& setup,
+          const std::string& out_path, const std::string& err_path) {
+  // Everything the child needs is made before the fork: after it, only system calls.
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  pid_t child = 0;
-  const int fault = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (fault != 0) throw std::runtime_error("cannot start " + args[0]);
+  const rlimit size_limit{static_cast<rlim_t>(setup.FileSizeLimit), static_cast<rlim_t>(setup.FileSizeLimit)};
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start " + args[0]);
+  if (child == 0) {
+    const auto put = [](int fd, const char* path, int flags) {
+      const int opened = open(path, flags, 0644);
+      if (opened < 0 || dup2(opened, fd) < 0) _exit(126);
+      if (opened != fd) close(opened);
+    };
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    if (setup.CloseStdin) {
+      close(STDIN_FILENO);
+    } else {
+      put(STDIN_FILENO, setup.StdinPath.c_str(), O_RDONLY);
+    }
+    if (setup.CloseStdout) {
+      close(STDOUT_FILENO);
+    } else {
+      put(STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    put(STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (setup.FileSizeLimit > 0) {
+      // Past the limit a write fails with EFBIG, as on a full disk, instead of killing the child.
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0) _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
   int wait_status = 0;
   while (waitpid(child, &wait_status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("cannot wait for " + args[0]);
@@ -94,17 +99,44 @@ std::vector<TraceEvent> ParseTrace(const std::string& text) {
 
 }  // namespace
 
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "zolt2-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  Path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  fs::remove_all(Path, ignored);
+}
+
+CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::string& folder,
+                            const ChildSetup& setup) {
+  // The runner's own files live apart, so that folder holds only what the program made.
+  const ScratchFolder own;
+  const fs::path out_path = setup.StdoutPath.empty() ? fs::path(own.Path) / "stdout.txt" : fs::path(setup.StdoutPath);
+  const fs::path err_path = fs::path(own.Path) / "stderr.txt";
+  std::vector<std::string> command{ZOLT2_SCRIPT_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  CommandRun run;
+  run.Status = Spawn(command, folder, setup, out_path.string(), err_path.string());
+  if (setup.StdoutPath.empty() && !setup.CloseStdout) run.Stdout = ReadWholeFile(out_path);
+  run.Stderr = ReadWholeFile(err_path);
+  return run;
+}
+
 ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_times_ms,
                     const std::vector<std::string>& extra_args) {
-  TempFolder folder;
-  const fs::path script_path = folder.Path / "keys.txt";
-  const fs::path trace_path = folder.Path / "trace.txt";
-  const fs::path final_path = folder.Path / "final.png";
+  const ScratchFolder scratch;
+  const fs::path folder = scratch.Path;
+  const fs::path script_path = folder / "keys.txt";
+  const fs::path trace_path = folder / "trace.txt";
+  const fs::path final_path = folder / "final.png";
   WriteWholeFile(script_path, script);
-  std::vector<std::string> args{ZOLT2_SCRIPT_PATH, "--trace", trace_path.string(), "--final", final_path.string()};
+  std::vector<std::string> args{"--trace", trace_path.string(), "--final", final_path.string()};
   std::vector<fs::path> shot_paths;
   for (size_t i = 0; i < shot_times_ms.size(); ++i) {
-    shot_paths.push_back(folder.Path / ("shot" + std::to_string(i) + ".png"));
+    shot_paths.push_back(folder / ("shot" + std::to_string(i) + ".png"));
     args.push_back("--shot");
     args.push_back(FormatMilliseconds(shot_times_ms[i]) + "=" + shot_paths.back().string());
   }
@@ -112,9 +144,10 @@ ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_t
   args.push_back(script_path.string());
 
   ScriptRun run;
-  run.Status = Spawn(args, folder.Path / "stdout.txt", folder.Path / "stderr.txt");
-  run.Stdout = ReadWholeFile(folder.Path / "stdout.txt");
-  run.Stderr = ReadWholeFile(folder.Path / "stderr.txt");
+  const CommandRun command = RunScriptCommand(args, folder.string());
+  run.Status = command.Status;
+  run.Stdout = command.Stdout;
+  run.Stderr = command.Stderr;
   // A run that ended on a usage error leaves no trace or pictures; the fields stay empty.
   if (fs::exists(trace_path)) run.Trace = ParseTrace(ReadWholeFile(trace_path));
   for (const fs::path& path : shot_paths) run.Shots.push_back(fs::exists(path) ? ReadPicture(path.string()) : Picture{});

@@ -33,5 +33,35 @@ struct ScriptRun {
 ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_times_ms = {},
                     const std::vector<std::string>& extra_args = {});
 
+// A folder of its own under the system's temporary folder, removed with everything in it when
+// the record goes.
+struct ScratchFolder {
+  std::string Path;
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// How RunScriptCommand sets up the child's standard streams and limits.
+struct ChildSetup {
+  std::string StdinPath = "/dev/null";
+  bool CloseStdin = false;
+  std::string StdoutPath;  // empty: collected into CommandRun::Stdout
+  bool CloseStdout = false;
+  long long FileSizeLimit = 0;  // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: none
+};
+
+struct CommandRun {
+  int Status = -1;  // the exit status, or 128 + the signal that killed it
+  std::string Stdout;
+  std::string Stderr;
+};
+
+// Runs zolt2-script with args (not the program name) in the folder folder, which is its working
+// directory and holds nothing of the runner's.
+CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::string& folder,
+                            const ChildSetup& setup = {});
+
 // Reads an indexed PNG written by zolt2-script; throws std::runtime_error on any fault.
 Picture ReadPicture(const std::string& path);

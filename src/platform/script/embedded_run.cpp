@@ -15,7 +15,7 @@ int RunScriptEmbedded(const ScriptOptions& options, const std::string& script_te
       program();
       // A program that returns has broken its contract; treat it like a script error.
       error = "the program returned instead of ending";
-    } catch (const ScriptExit& exit) {
+    } catch (const EmbeddedExit& exit) {
       status = exit.Status;
     }
   }

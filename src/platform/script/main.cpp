@@ -1,41 +1,77 @@
 // zolt2-script: runs the game on a virtual clock with keys from a script (the test harness).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/script/message_text.h"
 #include "platform/script/script_backend.h"
 #include "shell/main_sequence.h"
 
 namespace {
 
+// Says each line of message, then ends with status 2.
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "zolt2-script: %s\n", message.c_str());
+  size_t start = 0;
+  for (;;) {
+    const size_t end = message.find('\n', start);
+    std::fprintf(stderr, "zolt2-script: %s\n", message.substr(start, end - start).c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   std::exit(UsageErrorStatus);
 }
 
-std::string ReadScriptText(const std::string& path) {
-  std::stringstream text;
-  if (path == "-") {
-    text << std::cin.rdbuf();
-    return text.str();
+// A standard stream that was closed is held by /dev/null opened the wrong way round, so that
+// using it still fails as it would have, and no file opened later takes its number.
+void HoldClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) close(held);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) UsageError("cannot read the script \"" + path + "\"");
-  text << file.rdbuf();
-  return text.str();
+}
+
+[[noreturn]] void ScriptUnreadable(const std::string& path, int error_number) {
+  const std::string source = path == "-" ? "from standard input" : QuoteText(path, QuotedPathBytes);
+  UsageError("cannot read the script " + source + ": " + std::strerror(error_number));
+}
+
+// Reads the script a block at a time into keys: its text is never held whole.
+ScriptKeyList ReadScriptKeys(const std::string& path) {
+  const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ScriptUnreadable(path, errno);
+  ScriptReader reader;
+  std::vector<char> block(size_t{1} << 16);
+  for (;;) {
+    const ssize_t got = read(fd, block.data(), block.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ScriptUnreadable(path, errno);
+    }
+    if (!ReadScriptPiece(reader, std::string_view(block.data(), static_cast<size_t>(got)))) break;
+  }
+  if (fd != STDIN_FILENO) close(fd);
+  if (!FinishScript(reader)) UsageError(NameScript(path) + ": " + reader.Error);
+  return std::move(reader.Keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   ScriptOptions options;
   std::string error;
   if (!ParseScriptOptions(args, options, error)) UsageError(error);
-  const std::string script_text = ReadScriptText(options.ScriptPath);
-  if (!StartScriptBackend(options, script_text, error)) UsageError(error);
+  if (!StartScriptBackend(options, ReadScriptKeys(options.ScriptPath), error)) UsageError(error);
   RunProgram();
 }

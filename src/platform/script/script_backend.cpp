@@ -2,11 +2,17 @@
 // keyboard, a trace for the speaker, pictures for the window and stdout for the text screen.
 #include "platform/script/script_backend.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "platform/backend.h"
+#include "platform/script/message_text.h"
+#include "platform/script/output_check.h"
+#include "platform/script/output_file.h"
 #include "platform/script/picture_file.h"
 #include "platform/script/script_file.h"
 #include "platform/script/virtual_clock.h"
@@ -15,95 +21,143 @@ namespace {
 
 struct ScriptBackendState {
   ScriptOptions Options;
-  std::FILE* Trace;  // nullptr without --trace
-  std::string OutputFault;  // why a picture could not be written; empty if all were
+  OutputFile Trace;  // Trace.File is nullptr without --trace
+  // One line for each output that could not be written (no program name); empty if all were.
+  std::vector<std::string> OutputFaults;
   // Embedded mode (the program run inside another, e.g. a fuzzer): the text screen is kept here
-  // and the way out throws ScriptExit instead of ending the process. nullptr: ordinary mode.
+  // and the way out throws EmbeddedExit instead of ending the process. nullptr: ordinary mode.
   std::string* EmbeddedText;
-  int FrameCount;           // frames written with --frames
+  int TextErrorNumber;      // errno of the first failed write of the text screen; 0: none
+  int FrameCount;           // frames shown with --frames
+  bool FramesFailed;        // a frame could not be written: the rest are not tried
 };
 
 ScriptBackendState Script;
 
 void TraceLine(const char* kind, const char* value) {
-  if (Script.Trace == nullptr) return;
-  std::fprintf(Script.Trace, "%" PRId64 " %s%s%s\n", ClockNowUs(), kind, *value ? " " : "", value);
+  if (Script.Trace.File == nullptr) return;
+  if (std::fprintf(Script.Trace.File, "%" PRId64 " %s%s%s\n", ClockNowUs(), kind, *value ? " " : "", value) < 0 &&
+      Script.Trace.ErrorNumber == 0)
+    Script.Trace.ErrorNumber = errno;
 }
 
 void TraceValue(const char* kind, int value) { TraceLine(kind, std::to_string(value).c_str()); }
 
-void WriteSurfacePicture(const std::string& path) {
-  if (WritePicture(path, SurfacePixels(), DacRegisters())) return;
-  if (Script.OutputFault.empty()) Script.OutputFault = "cannot write the picture \"" + path + "\"";
+bool WriteSurfacePicture(const std::string& path) {
+  std::string reason;
+  if (WritePicture(path, SurfacePixels(), DacRegisters(), reason)) return true;
+  Script.OutputFaults.push_back("cannot write the picture " + QuoteText(path, QuotedPathBytes) + ": " + reason);
+  return false;
 }
 
 void TakeShot(size_t index) { WriteSurfacePicture(Script.Options.Shots[index].Path); }
 
-const char* OpenSurface() {
+const char* ScriptOpenSurface() {
   return Script.Options.NoGraphics ? "the surface is switched off (--no-graphics)" : nullptr;
 }
 
-void Ignore() {}
+// Nothing is on show, so there is nothing to close, refresh or clear.
+void ScriptCloseSurface() {}
+void ScriptSurfaceChanged() {}
+void ScriptClearText() {}
 
 // A frame is shown whenever an image not yet shown is about to be overwritten (the views of one
 // redraw by those of the next); with --frames each becomes a picture, numbered from 1.
-void FrameBarrier() {
+void ScriptFrameBarrier() {
   if (!Script.Options.FramesPrefix.empty()) {
-    char number[24];
-    std::snprintf(number, sizeof number, "-%05d.png", ++Script.FrameCount);
-    WriteSurfacePicture(Script.Options.FramesPrefix + number);
+    ++Script.FrameCount;
+    // Once one frame is missing the sequence is broken; one line tells of it.
+    if (!Script.FramesFailed && !WriteSurfacePicture(FramePath(Script.Options.FramesPrefix, Script.FrameCount)))
+      Script.FramesFailed = true;
     TraceValue("frame", Script.FrameCount);
   }
   NoteFramePresented();
 }
 
 // Keys arrive only as the clock moves, so a poll finds nothing new.
-void Poll() { NoteIdlePoll(); }
+void ScriptPoll() { NoteIdlePoll(); }
 
-void WaitForKey() { AdvanceClockToKey(); }
+void ScriptWaitForKey() { AdvanceClockToKey(); }
 
-void Delay(uint16_t delay_ms) { AdvanceClockTo(ClockNowUs() + int64_t{delay_ms} * 1000); }
+void ScriptDelay(uint16_t delay_ms) { AdvanceClockTo(ClockNowUs() + int64_t{delay_ms} * 1000); }
 
-void Sound(uint16_t frequency_hz) { TraceValue("sound", frequency_hz); }
+void ScriptSound(uint16_t frequency_hz) { TraceValue("sound", frequency_hz); }
 
-void NoSound() { TraceLine("nosound", ""); }
+void ScriptNoSound() { TraceLine("nosound", ""); }
 
-void WaitForTick() { AdvanceClockToTick(); }
+void ScriptTickStart() { StartClockTick(); }
 
-void WriteText(std::string_view text) {
+void ScriptTickStop() { StopClockTick(); }
+
+void ScriptWaitForTick() { AdvanceClockToTick(); }
+
+void ScriptWriteText(std::string_view text) {
   if (Script.EmbeddedText != nullptr) {
     Script.EmbeddedText->append(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && Script.TextErrorNumber == 0)
+    Script.TextErrorNumber = errno;
 }
 
-void KeyRead(uint8_t code) { TraceValue("key", code); }
+void CompleteTrace() {
+  if (Script.Trace.File == nullptr) return;
+  std::string reason;
+  if (!CompleteOutput(Script.Trace, reason))
+    Script.OutputFaults.push_back("cannot write the trace " + QuoteText(Script.Options.TracePath, QuotedPathBytes) +
+                                  ": " + reason);
+}
+
+void CompleteTextScreen() {
+  if (Script.EmbeddedText != nullptr) return;
+  if (std::fflush(stdout) != 0 && Script.TextErrorNumber == 0) Script.TextErrorNumber = errno;
+  if (std::ferror(stdout) && Script.TextErrorNumber == 0) Script.TextErrorNumber = EIO;
+  if (Script.TextErrorNumber != 0)
+    Script.OutputFaults.push_back(std::string("cannot write the text screen to standard output: ") +
+                                  std::strerror(Script.TextErrorNumber));
+}
+
+// The faults as one line each, for StartScriptBackend's error.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+  return joined;
+}
+
+void ScriptKeyRead(uint8_t code) { TraceValue("key", code); }
 
 // Every way out comes here: the outputs are completed, then the process ends.
-[[noreturn]] void Exit(int status) {
+[[noreturn]] void ScriptExit(int status) {
   TakeRemainingShots();
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);
   TraceValue("exit", status);
-  if (Script.Trace != nullptr && std::fclose(Script.Trace) != 0 && Script.OutputFault.empty())
-    Script.OutputFault = "cannot write the trace \"" + Script.Options.TracePath + "\"";
-  Script.Trace = nullptr;
-  // An output that could not be written makes the run useless as a test: say so, status 2.
-  const bool fault = !Script.OutputFault.empty();
-  if (fault) std::fprintf(stderr, "zolt2-script: %s\n", Script.OutputFault.c_str());
-  std::fflush(stdout);
+  CompleteTrace();
+  CompleteTextScreen();
+  // An output that could not be written makes the run useless as a test: say which, status 2.
+  const bool fault = !Script.OutputFaults.empty();
+  for (const std::string& line : Script.OutputFaults) std::fprintf(stderr, "zolt2-script: %s\n", line.c_str());
   std::fflush(stderr);
-  if (Script.EmbeddedText != nullptr) throw ScriptExit{fault ? UsageErrorStatus : status};
+  if (Script.EmbeddedText != nullptr) throw EmbeddedExit{fault ? UsageErrorStatus : status};
   std::exit(fault ? UsageErrorStatus : status);
 }
 
 const PlatformBackend ScriptBackend = {
-    .OpenSurface = OpenSurface,       .CloseSurface = Ignore,       .SurfaceChanged = Ignore,
-    .FrameBarrier = FrameBarrier,     .Poll = Poll,                 .WaitForKey = WaitForKey,
-    .Delay = Delay,                   .Sound = Sound,               .NoSound = NoSound,
-    .TickStart = StartClockTick,      .TickStop = StopClockTick,    .WaitForTick = WaitForTick,
-    .ClearText = Ignore,              .WriteText = WriteText,       .KeyRead = KeyRead,
-    .Exit = Exit,
+    .OpenSurface = ScriptOpenSurface,
+    .CloseSurface = ScriptCloseSurface,
+    .SurfaceChanged = ScriptSurfaceChanged,
+    .FrameBarrier = ScriptFrameBarrier,
+    .Poll = ScriptPoll,
+    .WaitForKey = ScriptWaitForKey,
+    .Delay = ScriptDelay,
+    .Sound = ScriptSound,
+    .NoSound = ScriptNoSound,
+    .TickStart = ScriptTickStart,
+    .TickStop = ScriptTickStop,
+    .WaitForTick = ScriptWaitForTick,
+    .ClearText = ScriptClearText,
+    .WriteText = ScriptWriteText,
+    .KeyRead = ScriptKeyRead,
+    .Exit = ScriptExit,
 };
 
 }  // namespace
@@ -111,28 +165,38 @@ const PlatformBackend ScriptBackend = {
 void SetScriptEmbedded(std::string* text) { Script.EmbeddedText = text; }
 
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error) {
-  std::vector<ScriptKey> keys;
+  ScriptKeyList keys;
   if (!ParseScript(script_text, keys, error)) {
-    error = options.ScriptPath + ": " + error;
+    error = NameScript(options.ScriptPath) + ": " + error;
     return false;
   }
+  return StartScriptBackend(options, std::move(keys), error);
+}
+
+bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::string& error) {
+  AbandonOutput(Script.Trace);
   Script.Options = options;
-  Script.OutputFault.clear();
+  Script.OutputFaults.clear();
+  Script.TextErrorNumber = 0;
   Script.FrameCount = 0;
-  if (Script.Trace != nullptr) std::fclose(Script.Trace);
-  Script.Trace = nullptr;
-  if (!options.TracePath.empty()) {
-    Script.Trace = std::fopen(options.TracePath.c_str(), "w");
-    if (Script.Trace == nullptr) {
-      error = "cannot write the trace \"" + options.TracePath + "\"";
-      return false;
-    }
+  Script.FramesFailed = false;
+  // Every output is checked now, not when it falls due after a long run.
+  if (!CheckScriptOutputs(options, Script.EmbeddedText == nullptr, Script.OutputFaults)) {
+    error = JoinLines(Script.OutputFaults);
+    return false;
+  }
+  std::string reason;
+  if (!options.TracePath.empty() && !OpenOutput(options.TracePath, Script.Trace, reason)) {
+    error = "cannot write the trace " + QuoteText(options.TracePath, QuotedPathBytes) + ": " + reason;
+    return false;
   }
   std::vector<int64_t> shot_times_us;
   for (const ScriptShot& shot : options.Shots) shot_times_us.push_back(shot.TimeUs);
   RefuseHeapRequest(options.RefusedAllocation);
   RegisterBackend(&ScriptBackend);
-  StartClock(keys, shot_times_us, options.UntilUs, TakeShot);
-  error = Script.OutputFault;
-  return error.empty();
+  StartClock(std::move(keys), shot_times_us, options.UntilUs, TakeShot);
+  if (Script.OutputFaults.empty()) return true;
+  AbandonOutput(Script.Trace);
+  error = JoinLines(Script.OutputFaults);
+  return false;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/script/script_file.h"
+
 struct ScriptShot {
   int64_t TimeUs;
   std::string Path;
@@ -28,7 +30,7 @@ constexpr int KeysExhaustedStatus = 3;
 constexpr int UntilReachedStatus = 4;
 
 // What the back end's way out throws in embedded mode, in place of ending the process.
-struct ScriptExit {
+struct EmbeddedExit {
   int Status;
 };
 
@@ -39,6 +41,9 @@ void SetScriptEmbedded(std::string* text);
 // Reads the options of args (without the program name); false with error set on a fault.
 bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error);
 
-// Reads and parses the script text, opens the trace, sets the clock to 0 and registers the back
-// end; false with error set (one line, no program name) if the script or an output is at fault.
+// Checks every output, opens the trace, sets the clock to 0 with the script's keys and registers
+// the back end; false with error set (a line for each fault, no program name) if an output is
+// at fault (see CheckScriptOutputs).
+bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::string& error);
+// The same from the script's text, parsed first; a fault in it is named as "SCRIPT: line N: ...".
 bool StartScriptBackend(const ScriptOptions& options, const std::string& script_text, std::string& error);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/backend.h"
+#include "platform/script/message_text.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr std::array<NamedKey, 26> NamedKeys{{
 
 // A year of virtual time is far beyond any run and keeps every sum of times far from overflow.
 constexpr int64_t LongestTimeUs = int64_t{366} * 24 * 3600 * 1000000;
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -89,40 +92,89 @@ bool ParseKeyName(std::string_view name, ScriptKey& key) {
   return false;
 }
 
-bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
-  keys.clear();
-  int line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    const std::string where = "line " + std::to_string(line_number) + ": ";
-    // A word starting with '#' begins a comment, so '#' itself cannot be scripted.
-    const std::string_view time_word = NextWord(line);
-    if (time_word.empty() || time_word[0] == '#') continue;
-    ScriptKey key{};
-    if (!ParseMilliseconds(time_word, key.TimeUs)) {
-      error = where + "bad time \"" + std::string(time_word) + "\" (milliseconds expected)";
-      return false;
-    }
-    const std::string_view key_word = NextWord(line);
-    if (key_word.empty() || key_word[0] == '#') {
-      error = where + "a key name is missing after the time";
-      return false;
-    }
-    if (!ParseKeyName(key_word, key)) {
-      error = where + "unknown key \"" + std::string(key_word) + "\"";
-      return false;
-    }
-    const std::string_view rest = NextWord(line);
-    if (!rest.empty() && rest[0] != '#') {
-      error = where + "unexpected \"" + std::string(rest) + "\" after the key";
-      return false;
-    }
-    keys.push_back(key);
+namespace {
+
+std::string LineFault(int line_number, const std::string& what) {
+  return "line " + std::to_string(line_number) + ": " + what;
+}
+
+// One line of the script, without its line end.
+bool ReadLine(ScriptReader& reader, std::string_view line) {
+  const int line_number = ++reader.LineNumber;
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  if (line_number == 1 && line.starts_with(Utf8ByteOrderMark)) line.remove_prefix(Utf8ByteOrderMark.size());
+  // A word starting with '#' begins a comment, so '#' itself cannot be scripted.
+  const std::string_view time_word = NextWord(line);
+  if (time_word.empty() || time_word[0] == '#') return true;
+  int64_t time_us = 0;
+  if (!ParseMilliseconds(time_word, time_us)) {
+    reader.Error = LineFault(line_number, "bad time " + QuoteText(time_word) + " (milliseconds expected)");
+    return false;
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; });
+  const std::string_view key_word = NextWord(line);
+  if (key_word.empty() || key_word[0] == '#') {
+    reader.Error = LineFault(line_number, "a key name is missing after the time");
+    return false;
+  }
+  ScriptKey key{};
+  if (!ParseKeyName(key_word, key)) {
+    reader.Error = LineFault(line_number, "unknown key " + QuoteText(key_word));
+    return false;
+  }
+  const std::string_view rest = NextWord(line);
+  if (!rest.empty() && rest[0] != '#') {
+    reader.Error = LineFault(line_number, "unexpected " + QuoteText(rest) + " after the key");
+    return false;
+  }
+  key.TimeUs = time_us;
+  reader.Keys.push_back(key);
   return true;
 }
+
+}  // namespace
+
+bool ReadScriptPiece(ScriptReader& reader, std::string_view piece) {
+  if (!reader.Error.empty()) return false;
+  while (!piece.empty()) {
+    const size_t end = piece.find('\n');
+    if (end == std::string_view::npos) {
+      reader.PartialLine.append(piece);
+      break;
+    }
+    const std::string_view rest = piece.substr(end + 1);
+    bool read = false;
+    if (reader.PartialLine.empty()) {
+      read = ReadLine(reader, piece.substr(0, end));
+    } else {
+      reader.PartialLine.append(piece.substr(0, end));
+      read = ReadLine(reader, reader.PartialLine);
+      reader.PartialLine.clear();
+    }
+    if (!read) return false;
+    piece = rest;
+  }
+  return true;
+}
+
+bool FinishScript(ScriptReader& reader) {
+  if (!reader.Error.empty()) return false;
+  if (!reader.PartialLine.empty()) {
+    if (!ReadLine(reader, reader.PartialLine)) return false;
+    reader.PartialLine.clear();
+  }
+  // Scripts are nearly always written in time order; only others pay for the sort's buffer.
+  const auto earlier = [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; };
+  if (!std::is_sorted(reader.Keys.begin(), reader.Keys.end(), earlier))
+    std::stable_sort(reader.Keys.begin(), reader.Keys.end(), earlier);
+  return true;
+}
+
+bool ParseScript(std::string_view text, ScriptKeyList& keys, std::string& error) {
+  ScriptReader reader;
+  const bool parsed = ReadScriptPiece(reader, text) && FinishScript(reader);
+  keys = std::move(reader.Keys);
+  error = reader.Error;
+  return parsed;
+}
+
+std::string NameScript(const std::string& path) { return path == "-" ? "standard input" : EscapeText(path); }

@@ -1,17 +1,32 @@
 // Reading the scripted program's inputs: key scripts and times in milliseconds.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // One scripted key press: an ordinary code, an extended key (0 and a scan code) or the break key.
-enum class ScriptKeyKind { Ordinary, Extended, Break };
+enum class ScriptKeyKind : uint8_t { Ordinary, Extended, Break };
 
+// Eight bytes a key, so that a long script costs about its own size: times reach a year at
+// most (ParseMilliseconds), far below the 48 bits' limit.
 struct ScriptKey {
-  int64_t TimeUs;
+  int64_t TimeUs : 48;
   ScriptKeyKind Kind;
   uint8_t Code;  // character or scan code; 0 for Break
+};
+static_assert(sizeof(ScriptKey) == 8);
+
+// A script's keys in blocks: the list grows without the copy of a reallocation.
+using ScriptKeyList = std::deque<ScriptKey>;
+
+// A script read piece by piece (a file or a pipe, a block at a time), so that its text is never
+// held whole: only a line whose end has not come yet.
+struct ScriptReader {
+  ScriptKeyList Keys;
+  std::string PartialLine;
+  int LineNumber = 0;
+  std::string Error;  // "line N: what is wrong", set at the first fault
 };
 
 // Parses a time in milliseconds with up to three decimals ("40", "1234.5") into microseconds;
@@ -21,7 +36,16 @@ bool ParseMilliseconds(std::string_view text, int64_t& time_us);
 // Parses a key name (Esc, Enter, Up, F1, Break, or one printable character) into key; false if unknown.
 bool ParseKeyName(std::string_view name, ScriptKey& key);
 
-// Parses a whole script, one "<milliseconds> <key>" a line, '#' starting a comment; keys come
-// back ordered by time, keys of the same time in script order. On a fault returns false with
+// A script has one "<milliseconds> <key>" a line, '#' starting a comment; a UTF-8 byte-order
+// mark at its very start is skipped.
+// Takes the next piece of the script's text; false with reader.Error set at the first fault.
+bool ReadScriptPiece(ScriptReader& reader, std::string_view piece);
+// Takes the last line if it has no line end and orders the keys by time, keys of the same time
+// in script order; false with reader.Error set on a fault.
+bool FinishScript(ScriptReader& reader);
+// Parses a whole script into keys ordered as FinishScript does. On a fault returns false with
 // error set to "line N: what is wrong".
-bool ParseScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error);
+bool ParseScript(std::string_view text, ScriptKeyList& keys, std::string& error);
+
+// How messages name the script at path: its path, or standard input for "-".
+std::string NameScript(const std::string& path);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/script/message_text.h"
 #include "platform/script/script_backend.h"
 #include "platform/script/script_file.h"
 
@@ -23,7 +24,7 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     ScriptShot shot;
     if (equals == std::string::npos || equals + 1 == value.size() ||
         !ParseMilliseconds(std::string_view(value).substr(0, equals), shot.TimeUs)) {
-      error = "bad --shot \"" + value + "\" (T=FILE with T in milliseconds expected)";
+      error = "bad --shot " + QuoteText(value) + " (T=FILE with T in milliseconds expected)";
       return false;
     }
     shot.Path = value.substr(equals + 1);
@@ -36,14 +37,14 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     options.FramesPrefix = value;
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
-      error = "bad --until \"" + value + "\" (milliseconds expected)";
+      error = "bad --until " + QuoteText(value) + " (milliseconds expected)";
       return false;
     }
   } else {
     int nth = 0;
     const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), nth);
     if (fault != std::errc{} || end != value.data() + value.size() || nth < 1) {
-      error = "bad --refuse-alloc \"" + value + "\" (a request number from 1 expected)";
+      error = "bad --refuse-alloc " + QuoteText(value) + " (a request number from 1 expected)";
       return false;
     }
     options.RefusedAllocation = nth;
@@ -56,12 +57,18 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
 bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error) {
   options = ScriptOptions{};
   bool have_script = false;
+  bool options_ended = false;  // after "--" every word is the script, even one starting with '-'
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // Valued options come as "--name value" or "--name=value".
     const size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    if (IsValuedOption(name)) {
+    if (options_ended) {
+      // Taken as the script below.
+    } else if (arg == "--") {
+      options_ended = true;
+      continue;
+    } else if (IsValuedOption(name)) {
       std::string value;
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
@@ -72,23 +79,32 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
         error = "option " + std::string(name) + " needs a value";
         return false;
       }
+      // A value like an option is most likely a forgotten value ("--trace --final f.png"); no
+      // value may start with '-' (a file of such a name can be written "./-name").
+      if (value[0] == '-') {
+        error = "option " + std::string(name) + " needs a value, not " + QuoteText(value);
+        return false;
+      }
       if (!SetOption(name, value, options, error)) return false;
+      continue;
     } else if (arg == "--no-graphics") {
       options.NoGraphics = true;
+      continue;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option \"" + arg + "\"";
+      error = "unknown option " + QuoteText(arg);
       return false;
-    } else if (have_script) {
-      error = "more than one script given (\"" + options.ScriptPath + "\" and \"" + arg + "\")";
-      return false;
-    } else {
-      options.ScriptPath = arg;
-      have_script = true;
     }
+    if (have_script) {
+      error = "more than one script given (" + QuoteText(options.ScriptPath, QuotedPathBytes) + " and " +
+              QuoteText(arg, QuotedPathBytes) + ")";
+      return false;
+    }
+    options.ScriptPath = arg;
+    have_script = true;
   }
   if (!have_script) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
-            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] SCRIPT";
+            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--] SCRIPT";
     return false;
   }
   return true;

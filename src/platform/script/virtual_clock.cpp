@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -20,7 +21,7 @@ struct DueShot {
 
 struct ClockState {
   int64_t NowUs;
-  std::vector<ScriptKey> Keys;
+  ScriptKeyList Keys;
   size_t NextKey;
   std::vector<DueShot> Shots;  // ordered by time
   size_t NextShot;
@@ -43,7 +44,7 @@ void TakeNextShot() {
   if (Clock.TakeShot != nullptr) Clock.TakeShot(index);
 }
 
-void DeliverKey(const ScriptKey& key) {
+void DeliverKey(ScriptKey key) {
   // A key that finds the queue full is lost, as on the PC.
   switch (key.Kind) {
     case ScriptKeyKind::Ordinary: EnqueueKey(key.Code); break;
@@ -54,10 +55,10 @@ void DeliverKey(const ScriptKey& key) {
 
 }  // namespace
 
-void StartClock(const std::vector<ScriptKey>& keys, const std::vector<int64_t>& shot_times_us,
+void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot) {
   Clock = ClockState{};
-  Clock.Keys = keys;
+  Clock.Keys = std::move(keys);
   for (size_t i = 0; i < shot_times_us.size(); ++i) Clock.Shots.push_back({shot_times_us[i], i});
   std::stable_sort(Clock.Shots.begin(), Clock.Shots.end(),
                    [](const DueShot& a, const DueShot& b) { return a.TimeUs < b.TimeUs; });

@@ -11,10 +11,10 @@ constexpr int64_t TickPeriodUs = 54925;
 
 using ShotTaker = void (*)(size_t shot_index);
 
-// Sets the clock to 0 with the script's keys (ordered by time), the picture times (any order;
+// Sets the clock to 0 with the script's keys (ordered by time; taken over, not copied), the picture times (any order;
 // take_shot gets the index into shot_times_us) and the end time (negative for none). Pictures
 // due at time 0 show the surface before anything is drawn and are taken here.
-void StartClock(const std::vector<ScriptKey>& keys, const std::vector<int64_t>& shot_times_us,
+void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot);
 int64_t ClockNowUs();
 // Moves the clock forward to time_us, handling what falls due on the way in time order: at

@@ -57,7 +57,7 @@ TEST(ScriptKeys, NamesAndCharacters) {
 }
 
 TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
-  std::vector<ScriptKey> keys;
+  ScriptKeyList keys;
   std::string error;
   ASSERT_TRUE(ParseScript("# a match\n\n  500 Enter   # start\r\n100 y\n500 Left\n\t 100 Y\n", keys, error)) << error;
   ASSERT_EQ(keys.size(), 4u);
@@ -71,7 +71,7 @@ TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
 
 TEST(ScriptText, FaultsNameTheirLine) {
   const struct {
-    const char* Text;
+    std::string Text;
     const char* Error;
   } cases[] = {
       {"100 a\nabc Enter\n", "line 2: bad time \"abc\" (milliseconds expected)"},
@@ -80,12 +80,55 @@ TEST(ScriptText, FaultsNameTheirLine) {
       {"100 Enterr\n", "line 1: unknown key \"Enterr\""},
       {"100 a b\n", "line 1: unexpected \"b\" after the key"},
       {"-5 a\n", "line 1: bad time \"-5\" (milliseconds expected)"},
+      // The offending text is quoted short and escaped: no control code, line end or NUL gets through.
+      {std::string(1000, '7') + " a\n",
+       "line 1: bad time \"7777777777777777777777777777777777777777...\" (milliseconds expected)"},
+      {"1 \x1b[2J\n", "line 1: unknown key \"\\x1b[2J\""},
+      {std::string("1 a\0b\n", 6), "line 1: unknown key \"a\\x00b\""},
+      {"1 a \"\\\x7f\xc3\xa9\n", "line 1: unexpected \"\\\"\\\\\\x7f\\xc3\\xa9\" after the key"},
+      {"1 a\r\n2 \x01\n", "line 2: unknown key \"\\x01\""},
+      // A byte-order mark is skipped only at the very start.
+      {"100 a\n\xEF\xBB\xBF" "200 b\n", "line 2: bad time \"\\xef\\xbb\\xbf200\" (milliseconds expected)"},
   };
   for (const auto& c : cases) {
-    std::vector<ScriptKey> keys;
+    ScriptKeyList keys;
     std::string error;
-    EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Text;
-    EXPECT_EQ(error, c.Error) << c.Text;
+    EXPECT_FALSE(ParseScript(c.Text, keys, error)) << c.Error;
+    EXPECT_EQ(error, c.Error);
+  }
+}
+
+TEST(ScriptText, AByteOrderMarkAtTheStartIsSkipped) {
+  ScriptKeyList keys;
+  std::string error;
+  ASSERT_TRUE(ParseScript("\xEF\xBB\xBF" "100 a\n200 Esc\n", keys, error)) << error;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].TimeUs, 100000);
+  EXPECT_EQ(keys[0].Code, 'a');
+  EXPECT_EQ(keys[1].Code, 27);
+}
+
+// A script read in two pieces split anywhere, even inside the byte-order mark, a word or a line
+// end, gives what the whole text gives: the same keys, or the same fault on the same line.
+TEST(ScriptText, PiecesSplitAnywhereReadAsTheWhole) {
+  for (const std::string& text : {std::string("\xEF\xBB\xBF" "100 a\r\n# note\n\n50 Left # x\n50 Up\n7 Esc"),
+                                 std::string("100 a\n200 Enter\n300 Bogus\n400 b\n")}) {
+    ScriptKeyList whole;
+    std::string whole_error;
+    const bool whole_parsed = ParseScript(text, whole, whole_error);
+    for (size_t split = 0; split <= text.size(); ++split) {
+      ScriptReader reader;
+      const bool parsed = ReadScriptPiece(reader, std::string_view(text).substr(0, split)) &&
+                          ReadScriptPiece(reader, std::string_view(text).substr(split)) && FinishScript(reader);
+      ASSERT_EQ(parsed, whole_parsed) << split;
+      EXPECT_EQ(reader.Error, whole_error) << split;
+      ASSERT_EQ(reader.Keys.size(), whole.size()) << split;
+      for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(reader.Keys[i].TimeUs, whole[i].TimeUs) << split << " " << i;
+        EXPECT_EQ(reader.Keys[i].Code, whole[i].Code) << split << " " << i;
+      }
+    }
+    EXPECT_EQ(whole_parsed, whole_error.empty());
   }
 }
 
@@ -109,6 +152,20 @@ TEST(ScriptOptionsLine, ReadsEveryOption) {
   EXPECT_EQ(options.ScriptPath, "keys.txt");
 }
 
+TEST(ScriptOptionsLine, AfterTwoDashesTheScriptMayStartWithADash) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--", "-keys"},
+                                               std::vector<std::string>{"--no-graphics", "--", "-keys"}}) {
+    ScriptOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseScriptOptions(args, options, error)) << error;
+    EXPECT_EQ(options.ScriptPath, "-keys");
+  }
+  ScriptOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseScriptOptions({"--", "-"}, options, error)) << error;
+  EXPECT_EQ(options.ScriptPath, "-");
+}
+
 TEST(ScriptOptionsLine, RejectsFaults) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -121,6 +178,9 @@ TEST(ScriptOptionsLine, RejectsFaults) {
       {"--trace"},
       {"--bogus", "k"},
       {"k", "l"},
+      {"--"},
+      {"--", "k", "l"},
+      {"--", "--trace", "t", "k"},
   };
   for (const auto& args : cases) {
     ScriptOptions options;

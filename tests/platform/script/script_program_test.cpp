@@ -2,16 +2,162 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "script_runner.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A folder for one command: ok.txt, a script that quits at once with status 0 after writing the
+// exit text, link.txt, a second name of it, and an empty folder dir.
+struct CommandFolder {
+  ScratchFolder Scratch;
+  fs::path Path{Scratch.Path};
+  CommandFolder() {
+    WriteFile(Path / "ok.txt", OkScript);
+    fs::create_hard_link(Path / "ok.txt", Path / "link.txt");
+    fs::create_directory(Path / "dir");
+  }
+  // Everything in the folder, folders and all, relative to it and sorted.
+  std::vector<std::string> Contents() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(Path)) names.push_back(fs::relative(entry.path(), Path).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static constexpr const char* OkScript = "100 Esc\n";
+};
+
+// The standard streams a command runs with.
+enum class Streams { Usual, NoStdin, ScriptOnStdin, StdoutFull, NoStdout, StdoutInDir };
+
+ChildSetup SetupFor(Streams streams, const fs::path& folder) {
+  ChildSetup setup;
+  setup.CloseStdin = streams == Streams::NoStdin;
+  if (streams == Streams::ScriptOnStdin) setup.StdinPath = (folder / "ok.txt").string();
+  if (streams == Streams::StdoutFull) setup.StdoutPath = "/dev/full";
+  if (streams == Streams::StdoutInDir) setup.StdoutPath = (folder / "dir" / "out.txt").string();
+  setup.CloseStdout = streams == Streams::NoStdout;
+  return setup;
+}
+
+// Every way the command line, the script or an output can be at fault: status 2 with a line
+// for each fault that names it, the script left as it was and nothing else left behind.
+TEST(ScriptProgram, EveryFaultEndsWithStatus2AndALineForEach) {
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Lines;
+    Streams With = Streams::Usual;
+  } cases[] = {
+      // The script cannot be read.
+      {{"dir"}, {"cannot read the script \"dir\": Is a directory"}},
+      {{"missing.txt"}, {"cannot read the script \"missing.txt\": No such file or directory"}},
+      {{"-"}, {"cannot read the script from standard input: Bad file descriptor"}, Streams::NoStdin},
+      // What is quoted from the input is short and escaped.
+      {{"--bogus\x1b[2J\x01"}, {"unknown option \"--bogus\\x1b[2J\\x01\""}},
+      // A value that looks like an option is refused, not taken as a file name.
+      {{"--trace", "--final", "ok.txt"}, {"option --trace needs a value, not \"--final\""}},
+      {{"--final", "-", "ok.txt"}, {"option --final needs a value, not \"-\""}},
+      {{"--until=-5", "ok.txt"}, {"option --until needs a value, not \"-5\""}},
+      // The text screen cannot be written.
+      {{"ok.txt"}, {"cannot write the text screen to standard output: No space left on device"}, Streams::StdoutFull},
+      {{"ok.txt"}, {"cannot write the text screen to standard output: Bad file descriptor"}, Streams::NoStdout},
+      // An output that cannot be made is found before the run, and every one is named.
+      {{"--trace", "t.txt", "--shot", "5000=missing/a.png", "ok.txt"},
+       {"cannot write the picture \"missing/a.png\": No such file or directory"}},
+      {{"--shot", "1=dir", "--trace", "ok.txt/t.txt", "--frames", "missing/f", "ok.txt"},
+       {"cannot write the picture \"dir\": Is a directory", "cannot write the trace \"ok.txt/t.txt\": Not a directory",
+        "cannot write the frame \"missing/f-00001.png\": No such file or directory"}},
+      {{"--final", "/dev/full", "--trace", "/dev/full", "ok.txt"},
+       {"cannot write the picture \"/dev/full\": No space left on device",
+        "cannot write the trace \"/dev/full\": No space left on device"}},
+      // An output may not be the script, standard output or another output, by name or as a file.
+      {{"--trace", "ok.txt", "ok.txt"}, {"--trace \"ok.txt\" is the script"}},
+      {{"--final", "link.txt", "ok.txt"}, {"--final \"link.txt\" is the script"}},
+      {{"--final", "./dir/../ok.txt", "-"}, {"--final \"./dir/../ok.txt\" is the script"}, Streams::ScriptOnStdin},
+      {{"--trace", "dir/out.txt", "ok.txt"}, {"--trace \"dir/out.txt\" is standard output"}, Streams::StdoutInDir},
+      {{"--trace", "same", "--final", "same", "ok.txt"}, {"--trace \"same\" is the same file as --final \"same\""}},
+      {{"--shot", "1=a.png", "--shot", "2=dir/../a.png", "ok.txt"},
+       {"--shot \"dir/../a.png\" is the same file as --shot \"a.png\""}},
+      {{"--frames", "f", "--final", "f-00002.png", "ok.txt"},
+       {"--final \"f-00002.png\" is one of the frames of --frames \"f\""}},
+  };
+  for (const auto& c : cases) {
+    const CommandFolder folder;
+    std::vector<std::string> contents = folder.Contents();
+    if (c.With == Streams::StdoutInDir) contents.insert(contents.begin() + 1, "dir/out.txt");
+    const CommandRun run = RunScriptCommand(c.Args, folder.Path.string(), SetupFor(c.With, folder.Path));
+    const std::string what = ::testing::PrintToString(c.Args);
+    EXPECT_EQ(run.Status, 2) << what;
+    std::string expected;
+    for (const std::string& line : c.Lines) expected += "zolt2-script: " + line + "\n";
+    EXPECT_EQ(run.Stderr, expected) << what;
+    EXPECT_EQ(ReadFile(folder.Path / "ok.txt"), CommandFolder::OkScript) << what;
+    EXPECT_EQ(folder.Contents(), contents) << what;
+  }
+}
+
+// On a full disk (a file size limit here) a picture fails part way: it is named, no part of it
+// is left, and the file it would have replaced stays as it was; the outputs that fit are written.
+TEST(ScriptProgram, APictureThatDoesNotFitLeavesNothingBehind) {
+  const CommandFolder folder;
+  WriteFile(folder.Path / "final.png", "the picture before");
+  ChildSetup setup;
+  setup.FileSizeLimit = 1000;  // the trace and the messages fit; no picture does
+  const CommandRun run = RunScriptCommand({"--shot", "50=shot.png", "--final", "final.png", "--trace", "trace.txt", "ok.txt"},
+                                          folder.Path.string(), setup);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Stderr,
+            "zolt2-script: cannot write the picture \"shot.png\": File too large\n"
+            "zolt2-script: cannot write the picture \"final.png\": File too large\n");
+  EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"dir", "final.png", "link.txt", "ok.txt", "trace.txt"}));
+  EXPECT_EQ(ReadFile(folder.Path / "final.png"), "the picture before");
+  const std::string trace = ReadFile(folder.Path / "trace.txt");
+  EXPECT_TRUE(EndsWith(trace, " exit 0\n")) << trace;
+}
+
+// A picture or trace replaces the file of its name only when complete, keeping that file's mode.
+TEST(ScriptProgram, OutputsReplaceTheirFilesWhole) {
+  const CommandFolder folder;
+  WriteFile(folder.Path / "final.png", "old");
+  WriteFile(folder.Path / "trace.txt", std::string(100000, 'x'));
+  fs::permissions(folder.Path / "trace.txt", fs::perms(0640));
+  const CommandRun run = RunScriptCommand({"--final", "final.png", "--trace", "trace.txt", "ok.txt"}, folder.Path.string());
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"dir", "final.png", "link.txt", "ok.txt", "trace.txt"}));
+  EXPECT_EQ(ReadPicture((folder.Path / "final.png").string()).Pixels.size(), 640u * 480u);
+  EXPECT_EQ(ReadFile(folder.Path / "trace.txt"), "1480000 key 27\n1480000 nosound\n1480000 exit 0\n");
+  EXPECT_EQ(fs::status(folder.Path / "trace.txt").permissions(), fs::perms(0640));
+}
+
+TEST(ScriptProgram, AScriptNamedLikeAnOptionRunsAfterTwoDashes) {
+  const CommandFolder folder;
+  fs::copy_file(folder.Path / "ok.txt", folder.Path / "-ok.txt");
+  const CommandRun run = RunScriptCommand({"--", "-ok.txt"}, folder.Path.string());
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_NE(run.Stdout.find("ZOLT 2"), std::string::npos) << run.Stdout;
 }
 
 TEST(ScriptProgram, AScriptFaultEndsWithStatus2AndOneLine) {

@@ -174,8 +174,9 @@ TEST(PictureFile, SameSurfaceGivesTheSameBytes) {
   for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(i % 64);
   const fs::path a = fs::temp_directory_path() / ("zolt2-a-" + std::to_string(getpid()) + ".png");
   const fs::path b = fs::temp_directory_path() / ("zolt2-b-" + std::to_string(getpid()) + ".png");
-  ASSERT_TRUE(WritePicture(a.string(), pixels.data(), dac.data()));
-  ASSERT_TRUE(WritePicture(b.string(), pixels.data(), dac.data()));
+  std::string reason;
+  ASSERT_TRUE(WritePicture(a.string(), pixels.data(), dac.data(), reason)) << reason;
+  ASSERT_TRUE(WritePicture(b.string(), pixels.data(), dac.data(), reason)) << reason;
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
   std::stringstream ta, tb;
   ta << fa.rdbuf();
@@ -185,7 +186,8 @@ TEST(PictureFile, SameSurfaceGivesTheSameBytes) {
   EXPECT_EQ(read.Pixels, pixels);
   EXPECT_EQ(read.Colours[63], 255);  // DAC value 63
   EXPECT_EQ(read.Colours[62], 251);  // DAC value 62: (62 * 255 + 31) / 63
-  EXPECT_FALSE(WritePicture("/nonexistent-folder/x.png", pixels.data(), dac.data()));
+  EXPECT_FALSE(WritePicture("/nonexistent-folder/x.png", pixels.data(), dac.data(), reason));
+  EXPECT_EQ(reason, "No such file or directory");
   fs::remove(a);
   fs::remove(b);
 }
