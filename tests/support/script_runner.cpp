@@ -63,6 +63,11 @@ int Spawn(const std::vector<std::string>& args, const std::string& folder, const
     }
     if (setup.CloseStdout) {
       close(STDOUT_FILENO);
+    } else if (setup.StdoutPipeClosed) {
+      int ends[2];
+      if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(126);
+      close(ends[0]);
+      close(ends[1]);
     } else {
       put(STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
@@ -120,7 +125,7 @@ CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::str
   command.insert(command.end(), args.begin(), args.end());
   CommandRun run;
   run.Status = Spawn(command, folder, setup, out_path.string(), err_path.string());
-  if (setup.StdoutPath.empty() && !setup.CloseStdout) run.Stdout = ReadWholeFile(out_path);
+  if (setup.StdoutPath.empty() && !setup.CloseStdout && !setup.StdoutPipeClosed) run.Stdout = ReadWholeFile(out_path);
   run.Stderr = ReadWholeFile(err_path);
   return run;
 }

@@ -49,6 +49,7 @@ struct ChildSetup {
   bool CloseStdin = false;
   std::string StdoutPath;  // empty: collected into CommandRun::Stdout
   bool CloseStdout = false;
+  bool StdoutPipeClosed = false;  // stdout a pipe whose reading end is already closed
   long long FileSizeLimit = 0;  // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: none
 };
 

@@ -50,7 +50,7 @@ struct CommandFolder {
 };
 
 // The standard streams a command runs with.
-enum class Streams { Usual, NoStdin, ScriptOnStdin, StdoutFull, NoStdout, StdoutInDir };
+enum class Streams { Usual, NoStdin, ScriptOnStdin, StdoutFull, NoStdout, StdoutPipeClosed, StdoutInDir };
 
 ChildSetup SetupFor(Streams streams, const fs::path& folder) {
   ChildSetup setup;
@@ -59,6 +59,7 @@ ChildSetup SetupFor(Streams streams, const fs::path& folder) {
   if (streams == Streams::StdoutFull) setup.StdoutPath = "/dev/full";
   if (streams == Streams::StdoutInDir) setup.StdoutPath = (folder / "dir" / "out.txt").string();
   setup.CloseStdout = streams == Streams::NoStdout;
+  setup.StdoutPipeClosed = streams == Streams::StdoutPipeClosed;
   return setup;
 }
 
@@ -83,6 +84,7 @@ TEST(ScriptProgram, EveryFaultEndsWithStatus2AndALineForEach) {
       // The text screen cannot be written.
       {{"ok.txt"}, {"cannot write the text screen to standard output: No space left on device"}, Streams::StdoutFull},
       {{"ok.txt"}, {"cannot write the text screen to standard output: Bad file descriptor"}, Streams::NoStdout},
+      {{"ok.txt"}, {"cannot write the text screen to standard output: Broken pipe"}, Streams::StdoutPipeClosed},
       // An output that cannot be made is found before the run, and every one is named.
       {{"--trace", "t.txt", "--shot", "5000=missing/a.png", "ok.txt"},
        {"cannot write the picture \"missing/a.png\": No such file or directory"}},

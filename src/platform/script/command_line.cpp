@@ -1,8 +1,11 @@
-// zolt2-script: runs the game on a virtual clock with keys from a script (the test harness).
+// The command line of zolt2-script: options, the script, the back end started.
+#include "platform/script/command_line.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +16,6 @@
 
 #include "platform/script/message_text.h"
 #include "platform/script/script_backend.h"
-#include "shell/main_sequence.h"
 
 namespace {
 
@@ -66,12 +68,13 @@ ScriptKeyList ReadScriptKeys(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+void StartScriptProgram(int argc, char** argv) {
   HoldClosedStandardStreams();
+  // A closed pipe is an output that cannot be written, reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   ScriptOptions options;
   std::string error;
   if (!ParseScriptOptions(args, options, error)) UsageError(error);
   if (!StartScriptBackend(options, ReadScriptKeys(options.ScriptPath), error)) UsageError(error);
-  RunProgram();
 }
