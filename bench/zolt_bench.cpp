@@ -11,13 +11,14 @@
 #include "bench_platform.h"
 #include "game_fixture.h"
 #include "match/player_step.h"
+#include "platform/ticker.h"
 #include "render/rasterizer.h"
 #include "state/game_state.h"
 
 namespace {
 
 // The period of the timer tick in microseconds: a move's whole budget is StepTicks of them.
-constexpr double TickPeriod_us = 54925.0;
+constexpr double TickPeriodUsDouble = static_cast<double>(TickPeriodUs);
 
 using Renderer = void (*)();
 
@@ -112,7 +113,7 @@ void PrintRatio(const RatioReporter& reporter, const char* label, const std::str
 void PrintShareOfTick(const RatioReporter& reporter, const char* label, const std::string& name) {
   const auto t = reporter.RealTime_us.find(name);
   if (t == reporter.RealTime_us.end()) return;
-  std::printf("%-44s %8.4f\n", label, t->second / TickPeriod_us);
+  std::printf("%-44s %8.4f\n", label, t->second / TickPeriodUsDouble);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ const PlatformBackend& ActiveBackend();
 // The surface, 640 x 480 palette indices row by row, and the DAC, 256 x (red, green, blue), six bits each.
 const uint8_t* SurfacePixels();
 const uint8_t* DacRegisters();
+// A six-bit DAC value widened to the eight bits of a picture or a window, rounded to nearest.
+constexpr uint8_t WidenDacValue(uint8_t six_bits) { return static_cast<uint8_t>(((six_bits & 63) * 255 + 31) / 63); }
 // Clears the record of images put since the last presentation (the back end has shown them).
 void NoteFramePresented();
 // True when something was drawn since the last NoteFramePresented.

@@ -58,7 +58,7 @@ TEST(BallList, The2001stBallEndsTheProgramWithStatusOneAndNoClosingScreens) {
   // 2000 moves, one tick each: a player's clicks are two ticks apart from the second pass on.
   const std::vector<long long> moves = TimesOf(run, "sound", 1000);
   EXPECT_EQ(moves, std::vector<long long>(passes.begin(), passes.begin() + 2000));
-  for (size_t i = 3; i < moves.size(); ++i) ASSERT_EQ(moves[i] - moves[i - 2], 2 * StepTicks * TickUs) << i;
+  for (size_t i = 3; i < moves.size(); ++i) ASSERT_EQ(moves[i] - moves[i - 2], 2 * StepTicks * TickPeriodUs) << i;
   EXPECT_TRUE(TimesOf(run, "sound", 50).empty());
   ASSERT_FALSE(run.Trace.empty());
   EXPECT_EQ(run.Trace.back().Kind, "exit");

@@ -85,7 +85,7 @@ TEST_F(FirstRound, CountdownClicksAre401MsApartAndEveryPassLastsStepTicks) {
   // Eight moves, then Escape is read at the end of the eighth pass.
   const std::vector<long long> moves(Passes.begin(), Passes.begin() + 8);
   EXPECT_EQ(TimesOf(Run, "sound", 1000), moves);
-  for (size_t i = 3; i < moves.size(); ++i) EXPECT_EQ(moves[i] - moves[i - 2], 2 * StepTicks * TickUs);
+  for (size_t i = 3; i < moves.size(); ++i) EXPECT_EQ(moves[i] - moves[i - 2], 2 * StepTicks * TickPeriodUs);
   // Each click is 1 ms long.
   std::vector<long long> silences = TimesOf(Run, "nosound", 0);
   for (long long t : moves) EXPECT_NE(std::find(silences.begin(), silences.end(), t + 1000), silences.end());

@@ -22,8 +22,8 @@ std::vector<long long> PassStarts(long long tick0_us, long long round_us, int st
   for (int i = 0; i < count; ++i) {
     starts.push_back(start);
     // The count restarts at the pass start; the first tick after it counts 1.
-    const long long next_tick = (start - tick0_us) / TickUs + 1;
-    start = tick0_us + (next_tick + step_ticks - 1) * TickUs;
+    const long long next_tick = (start - tick0_us) / TickPeriodUs + 1;
+    start = tick0_us + (next_tick + step_ticks - 1) * TickPeriodUs;
   }
   return starts;
 }

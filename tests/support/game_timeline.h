@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ticker.h"
 #include "script_runner.h"
 
-// The scripted clock: ticks every 54925 us from the moment the tick handler is installed.
-constexpr long long TickUs = 54925;
+// The scripted clock ticks every TickPeriodUs from the moment the tick handler is installed.
 // The background fades in over 37 steps of 40 ms before the first key is read.
 constexpr long long FadeEndUs = 37 * 40000;
 // Four countdown lights of a 1 ms click and 400 ms each.

@@ -8,15 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/script/output_file.h"
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
-
-// Six-bit DAC value to eight bits, rounded to nearest.
-png_byte WidenDacValue(uint8_t value) { return static_cast<png_byte>(((value & 63) * 255 + 31) / 63); }
 
 // Where libpng's faults go instead of stderr: the program alone speaks, in its own words.
 struct PngFault {
@@ -61,11 +58,11 @@ bool WritePng(PngFault& fault, const uint8_t* pixels, const uint8_t* dac) {
   }
   png_set_write_fn(png, &fault, WritePngData, FlushPngData);
   png_set_compression_level(png, 6);
-  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
   png_write_info(png, info);
-  for (int y = 0; y < Height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * Width);
+  for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * ScreenWidth);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/script/script_file.h"
+#include "platform/ticker.h"
 
-// The tick period, 65536 / 1193182 s, rounded to whole microseconds.
-constexpr int64_t TickPeriodUs = 54925;
 
 using ShotTaker = void (*)(size_t shot_index);
 
