@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double RefreshInterval_us = 1e6 / 60;
+constexpr double RefreshIntervalUs = 1e6 / 60;
 
 
 // The quiet back end whose surface is the real window: the frames are shown only where a
@@ -114,10 +114,10 @@ class ShareReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        RealTime_us[run.run_name.str()] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        RealTimeUs[run.run_name.str()] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> RealTime_us;
+  std::map<std::string, double> RealTimeUs;
 };
 
 }  // namespace
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   ShareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nShares of one refresh interval (16.7 ms) per frame at 2x:\n");
-  for (const auto& [name, time_us] : reporter.RealTime_us)
-    std::printf("%-36s %8.4f\n", name.c_str(), time_us / RefreshInterval_us);
+  for (const auto& [name, time_us] : reporter.RealTimeUs)
+    std::printf("%-36s %8.4f\n", name.c_str(), time_us / RefreshIntervalUs);
   benchmark::Shutdown();
   return 0;
 }

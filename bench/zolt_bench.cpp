@@ -18,7 +18,6 @@
 namespace {
 
 // The period of the timer tick in microseconds: a move's whole budget is StepTicks of them.
-constexpr double TickPeriodUsDouble = static_cast<double>(TickPeriodUs);
 
 using Renderer = void (*)();
 
@@ -94,26 +93,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = run.run_name.str();
       if (median) FromMedian[name] = true;
       if (median || (run.run_type == Run::RT_Iteration && !FromMedian[name]))
-        RealTime_us[name] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        RealTimeUs[name] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> RealTime_us;
+  std::map<std::string, double> RealTimeUs;
   std::map<std::string, bool> FromMedian;
 };
 
 void PrintRatio(const RatioReporter& reporter, const char* label, const std::string& slow,
                 const std::string& fast) {
-  const auto s = reporter.RealTime_us.find(slow);
-  const auto f = reporter.RealTime_us.find(fast);
-  if (s == reporter.RealTime_us.end() || f == reporter.RealTime_us.end()) return;
+  const auto s = reporter.RealTimeUs.find(slow);
+  const auto f = reporter.RealTimeUs.find(fast);
+  if (s == reporter.RealTimeUs.end() || f == reporter.RealTimeUs.end()) return;
   std::printf("%-44s %8.2f\n", label, s->second / f->second);
 }
 
 void PrintShareOfTick(const RatioReporter& reporter, const char* label, const std::string& name) {
-  const auto t = reporter.RealTime_us.find(name);
-  if (t == reporter.RealTime_us.end()) return;
-  std::printf("%-44s %8.4f\n", label, t->second / TickPeriodUsDouble);
+  const auto t = reporter.RealTimeUs.find(name);
+  if (t == reporter.RealTimeUs.end()) return;
+  std::printf("%-44s %8.4f\n", label, t->second / static_cast<double>(TickPeriodUs));
 }
 
 }  // namespace

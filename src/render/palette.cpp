@@ -28,7 +28,7 @@ constexpr BankShades Banks[5] = {
 constexpr uint8_t BackgroundGrey = 36;
 constexpr uint8_t FillValue = 64;
 constexpr int FadeSteps = 37;
-constexpr uint16_t FadeStepDelay_ms = 40;
+constexpr uint16_t FadeStepDelayMs = 40;
 
 uint8_t Darker(uint8_t level, int steps) { return static_cast<uint8_t>(level - steps); }
 
@@ -59,7 +59,7 @@ void FadeInBackground() {
   for (int i = 0; i < FadeSteps; ++i) {
     const auto level = static_cast<uint8_t>(i);
     SetDacRegister(0, level, level, level);
-    Delay(FadeStepDelay_ms);
+    Delay(FadeStepDelayMs);
   }
 }
 

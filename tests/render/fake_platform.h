@@ -13,7 +13,7 @@ void MakeArena(int16_t arena_radius);
 void MakeBallSprite(int16_t ball_radius);
 // The delays asked for since the last ClearDelayLog, with DAC register 0 as it stood at each.
 struct DelayRecord {
-  uint16_t Delay_ms;
+  uint16_t DelayMs;
   uint8_t Red, Green, Blue;
 };
 const std::vector<DelayRecord>& DelayLog();

@@ -61,7 +61,7 @@ TEST(Palette, FadeRaisesRegisterZeroFromBlackToTheBackground) {
   const std::vector<DelayRecord>& log = DelayLog();
   ASSERT_EQ(log.size(), 37u);
   for (size_t i = 0; i < log.size(); ++i) {
-    EXPECT_EQ(log[i].Delay_ms, 40);
+    EXPECT_EQ(log[i].DelayMs, 40);
     EXPECT_EQ(log[i].Red, i);
     EXPECT_EQ(log[i].Green, i);
     EXPECT_EQ(log[i].Blue, i);
