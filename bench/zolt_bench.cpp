@@ -17,8 +17,6 @@
 
 namespace {
 
-// The period of the timer tick in microseconds: a move's whole budget is StepTicks of them.
-
 using Renderer = void (*)();
 
 // Sizes and ball count of one rendering case: arena radius, ball radius, balls.
