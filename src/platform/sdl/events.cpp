@@ -17,7 +17,7 @@ namespace {
 constexpr auto LongestWait = std::chrono::milliseconds(1000);
 
 struct EventsState {
-  uint32_t TickEvent;  // SDL's user event number of the tick's wake-up, (uint32_t)-1 if none
+  uint32_t WakeEvent;  // SDL's user event number of the wake-up, (uint32_t)-1 if none
   std::atomic<uint64_t> Ticks{0};
 };
 
@@ -72,7 +72,7 @@ void TakeSignals() {
 }  // namespace
 
 void EventsInit() {
-  Events.TickEvent = SDL_RegisterEvents(1);
+  Events.WakeEvent = SDL_RegisterEvents(1);
   PadsInit();
 }
 
@@ -99,13 +99,17 @@ void EventsWait(SteadyTime wake) {
   EventsPump();
 }
 
+void EventsWake() {
+  if (Events.WakeEvent == static_cast<uint32_t>(-1)) return;
+  SDL_Event event{};
+  event.type = Events.WakeEvent;
+  SDL_PushEvent(&event);
+}
+
 void EventsNoteTick() {
   // Counted before the wake-up, so that a waiter who sees the event also sees the count.
   Events.Ticks.fetch_add(1);
-  if (Events.TickEvent == static_cast<uint32_t>(-1)) return;
-  SDL_Event event{};
-  event.type = Events.TickEvent;
-  SDL_PushEvent(&event);
+  EventsWake();
 }
 
 uint64_t EventsTickCount() { return Events.Ticks.load(); }
