@@ -15,6 +15,7 @@
 
 #include "desktop_session.h"
 #include "script_runner.h"
+#include "x_close_request.h"
 #include "x_display.h"
 #include "xwd_image.h"
 
@@ -40,10 +41,6 @@ std::string ReadFile(const fs::path& path) {
 }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-// What a window manager sends when the close button is pressed (WM_DELETE_WINDOW); defined at
-// the end of the file, after Xlib's header, whose macros would clash with GoogleTest's names.
-bool SendCloseRequest(const std::string& display_name, unsigned long window);
 
 // Phases of the program, in milliseconds from Enter (the match) or from the window (the fade),
 // taken from the scripted program that runs the same code on a virtual clock.
@@ -353,28 +350,6 @@ TEST_F(FaultPaths, AFloodOfKeysKeepsOrderAndStillEndsOnEscape) {
   EXPECT_EQ(Stdout(), scripted.Stdout);
   std::printf("[ figure ] flood of 1000 keys sent in %.0f ms, burst of 115 keys in %.0f ms, ended %.0f ms after Escape\n",
               flood_ms, burst_ms, elapsed_ms);
-}
-
-}  // namespace
-
-#include <X11/Xlib.h>
-
-namespace {
-
-bool SendCloseRequest(const std::string& display_name, unsigned long window) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (display == nullptr) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  XCloseDisplay(display);
-  return sent != 0;
 }
 
 }  // namespace
