@@ -1,8 +1,8 @@
 // The real zolt2's ways out, many times over on a machine kept busy: every way out, on every
 // screen, ends with its own status and text, and nothing on stderr. Not part of the normal suite
 // (it takes minutes); tools/test.sh runs it. ZOLT_STRESS_RUNS (default 22) games in all, with
-// ZOLT_STRESS_LOAD busy processes (default: one fewer than the processors); ZOLT2_UNDER_TEST
-// names another zolt2 to try.
+// ZOLT_STRESS_LOAD busy processes (default: one fewer than the processors); ZOLT_STRESS_ONLY
+// keeps the ways out whose name holds that text; ZOLT2_UNDER_TEST names another zolt2 to try.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_session.h"
 #include "script_runner.h"
@@ -136,10 +138,15 @@ class ExitStress : public ::testing::Test {
 TEST_F(ExitStress, EveryWayOutEndsWithItsOwnStatusAndTextUnderLoad) {
   const ScriptRun scripted = RunScript("3000 Esc\n");
   ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
+  const char* only = std::getenv("ZOLT_STRESS_ONLY");
+  std::vector<ExitCase> cases;
+  for (const ExitCase& c : Cases)
+    if (only == nullptr || std::string(c.Name).find(only) != std::string::npos) cases.push_back(c);
+  ASSERT_FALSE(cases.empty()) << "no way out is named like " << only;
   const int runs = EnvNumber("ZOLT_STRESS_RUNS", 2 * static_cast<int>(std::size(Cases)));
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
-    const ExitCase& c = Cases[i % std::size(Cases)];
+    const ExitCase& c = cases[static_cast<size_t>(i) % cases.size()];
     const std::string fault = Play(c, scripted.Stdout);
     if (fault.empty()) continue;
     ++failures;

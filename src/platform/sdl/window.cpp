@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/x_connection.h"
 
 namespace {
 
@@ -197,10 +198,14 @@ const char* WindowOpen() {
   Win.LastPresent = std::chrono::steady_clock::now() - Win.RefreshInterval;
   Win.Damaged = true;
   SDL_StartTextInput();
+  XConnectionAttach(Win.Window);
   return nullptr;
 }
 
 void WindowClose() {
+  // Closing is the end of the game: an X error from here on must not take its status.
+  if (Win.Window != nullptr) XReportErrorsQuietly();
+  XConnectionDetach();
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
   if (Win.Renderer != nullptr) SDL_DestroyRenderer(Win.Renderer);
   if (Win.Window != nullptr) SDL_DestroyWindow(Win.Window);
