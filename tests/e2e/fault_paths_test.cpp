@@ -204,12 +204,14 @@ TEST_F(FaultPaths, WithoutASoundDeviceWarnsOnceAndPlays) {
 // ---- Breaks: the window closed, signals, Ctrl-C ----------------------------------------------
 
 enum class Phase { Fade, SetupWait, Countdown, Match, Crash };
+// Terminate is SIGTERM or a signal that ends the game the same way.
 enum class Way { CloseWindow, Terminate, Interrupt, CtrlC };
 
 struct BreakCase {
   const char* Name;
   Phase When;
   Way How;
+  int Signal = SIGTERM;  // of Terminate
 };
 
 class BreakPaths : public FaultPaths, public ::testing::WithParamInterface<BreakCase> {};
@@ -238,7 +240,7 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   const auto sent = Clock::now();
   switch (c.How) {
     case Way::CloseWindow: ASSERT_TRUE(SendCloseRequest(Xvfb.Name(), Window)); break;
-    case Way::Terminate: kill(Game, SIGTERM); break;
+    case Way::Terminate: kill(Game, c.Signal); break;
     case Way::Interrupt: kill(Game, SIGINT); break;
     case Way::CtrlC: X("xdotool key ctrl+c"); break;
   }
@@ -266,11 +268,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"SigtermDuringCountdown", Phase::Countdown, Way::Terminate},
                       BreakCase{"SigtermDuringCrash", Phase::Crash, Way::Terminate},
                       BreakCase{"SigtermDuringMatch", Phase::Match, Way::Terminate},
+                      BreakCase{"SighupDuringFade", Phase::Fade, Way::Terminate, SIGHUP},
+                      BreakCase{"SighupDuringMatch", Phase::Match, Way::Terminate, SIGHUP},
+                      BreakCase{"SigquitOnSetupScreen", Phase::SetupWait, Way::Terminate, SIGQUIT},
+                      BreakCase{"SigquitDuringCrash", Phase::Crash, Way::Terminate, SIGQUIT},
+                      BreakCase{"SigpipeDuringCountdown", Phase::Countdown, Way::Terminate, SIGPIPE},
+                      BreakCase{"SigpipeDuringMatch", Phase::Match, Way::Terminate, SIGPIPE},
+                      BreakCase{"Sigusr1DuringFade", Phase::Fade, Way::Terminate, SIGUSR1},
+                      BreakCase{"Sigusr1OnSetupScreen", Phase::SetupWait, Way::Terminate, SIGUSR1},
                       BreakCase{"SigintOnSetupScreen", Phase::SetupWait, Way::Interrupt},
                       BreakCase{"SigintDuringMatch", Phase::Match, Way::Interrupt},
                       BreakCase{"CtrlCOnSetupScreen", Phase::SetupWait, Way::CtrlC},
                       BreakCase{"CtrlCDuringMatch", Phase::Match, Way::CtrlC}),
     [](const ::testing::TestParamInfo<BreakCase>& param_info) { return std::string(param_info.param.Name); });
+
+// ---- Standard output closed by its reader ----------------------------------------------------
+
+// The exit text meets a pipe nobody reads any more: the game ends as SIGTERM ends it (the "^C"
+// goes nowhere), not by SIGPIPE's default action.
+TEST_F(FaultPaths, AClosedStandardOutputEndsTheGameAsSigtermDoes) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  std::vector<std::string> env = Env();
+  for (const char* e : {"SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software"}) env.emplace_back(e);
+  env.push_back("DISPLAY=" + Xvfb.Name());
+  Game = StartChildOnFd({ZOLT2_PATH}, env, fds[1], (Folder / "stderr.txt").string());
+  close(fds[1]);
+  ASSERT_GT(Game, 0);
+  const auto started = Clock::now();
+  while (Window == 0 && Clock::now() - started < 15s) {
+    std::this_thread::sleep_for(20ms);
+    std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
+    found >> Window;
+    ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
+  }
+  ASSERT_NE(Window, 0ul) << "no window titled ZOLT 2 appeared";
+  X("xdotool windowfocus --sync " + std::to_string(Window));
+  std::this_thread::sleep_until(started + 3500ms);  // the fade is over
+  X("xdotool key Escape");
+  double elapsed_ms = 0;
+  EXPECT_EQ(WaitEnd(Clock::now(), 5s, elapsed_ms), 255);
+  EXPECT_EQ(Stderr(), "");
+}
 
 // ---- A flood of keys ---------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ constexpr auto PumpInterval = std::chrono::milliseconds(5);
 
 struct BackendState {
   SteadyTime LastPump;
+  bool OutputGone;  // standard output's reader has gone (EPIPE): the game ended as SIGTERM ends it
 };
 
 BackendState Backend;
@@ -126,19 +128,28 @@ void SdlClearText() {
   if (isatty(STDOUT_FILENO) != 0) std::fputs("\x1b[H\x1b[2J", stdout);
 }
 
+// A closed standard output ends the game the way SIGTERM does, status 255: its SIGPIPE is blocked
+// in this thread (only the signal thread takes signals), so the write reports EPIPE instead.
+bool OutputLost() { return errno == EPIPE; }
+
 [[noreturn]] void SdlExit(int status) {
   TickThreadStop();
   AudioClose();
   WindowClose();
   EventsClose();
   SDL_Quit();
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 && OutputLost()) status = 255;
   std::exit(status);
 }
 
 void SdlCloseSurface() { WindowClose(); }
 
-void SdlWriteText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void SdlWriteText(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() || Backend.OutputGone || !OutputLost()) return;
+  // Once only: the break's own "^C" meets the same closed output.
+  Backend.OutputGone = true;
+  BreakExit();
+}
 
 const PlatformBackend SdlBackend = {
     .OpenSurface = SdlOpenSurface, .CloseSurface = SdlCloseSurface, .SurfaceChanged = SdlSurfaceChanged,
@@ -152,7 +163,7 @@ const PlatformBackend SdlBackend = {
 }  // namespace
 
 void StartSdlBackend() {
-  // The program handles SIGINT and SIGTERM itself (SDL would turn them into a quit event).
+  // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SignalsBlock();
   if (SDL_Init(SDL_INIT_EVENTS) != 0)

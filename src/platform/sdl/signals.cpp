@@ -14,8 +14,12 @@ std::atomic<bool> InterruptSeen{false};
 std::atomic<bool> TerminateSeen{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "flags set in a signal handler must be lock-free");
 
-// SIGINT is the break key; the others end the game at once.
-constexpr int TerminatingSignals[] = {SIGTERM};
+// SIGINT is the break key. The others end the game at once, as SIGTERM does, instead of by their
+// default action, which would skip the tick's removal and the speaker's silence: a closed
+// terminal (SIGHUP), Ctrl-\ (SIGQUIT), a reader gone from standard output (SIGPIPE; a write of
+// the program's thread meets EPIPE instead, see the back end's text output) and SIGUSR1, which
+// the game has no use of its own for.
+constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1};
 
 extern "C" void OnSignal(int signal_number) {
   if (signal_number == SIGINT) InterruptSeen.store(true);
