@@ -270,6 +270,10 @@ void WindowNoteDamage(bool display_changed) {
 void WindowToggleFullscreen() {
   if (Win.Window == nullptr) return;
   const bool full = (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // SDL asks the window manager for full screen and takes the screen's size for the window's
+  // at once. With no manager to grant it the window keeps its size, and a picture placed for
+  // the whole screen would show only in part: the window stays as it is then.
+  if (!full && !XFullscreenPossible()) return;
   SDL_SetWindowFullscreen(Win.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Win.Damaged = true;
 }
