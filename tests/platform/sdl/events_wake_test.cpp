@@ -14,6 +14,11 @@
 #include "platform/sdl/window.h"
 #include "x_display.h"
 
+// SDL's video start leaves the system's D-Bus library a buffer it keeps to the end, which a
+// leak-checking build would count against these tests; quietly, for stderr is checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace {
 
 using namespace std::chrono_literals;
