@@ -49,4 +49,31 @@ TEST_F(DesktopGame, ShowsTheSetupScreenAndPlaysAMatchFromRealKeys) {
   EXPECT_EQ(out, scripted.Stdout);
 }
 
+// A bare X server has no window manager to make the window full screen: F11 and Alt+Enter keep
+// the window as it is, and the whole picture stays in it, press after press.
+TEST_F(DesktopGame, FullScreenKeysWithoutAWindowManagerKeepTheWholePictureInTheWindow) {
+  const ScriptRun scripted = RunScript("5000 Esc\n", {3000});
+  ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
+  ASSERT_EQ(scripted.Shots.size(), 1u);
+  StartGame({"SDL_AUDIODRIVER=dummy"});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string geometry = X("xdotool getwindowgeometry --shell " + Window);
+  std::this_thread::sleep_until(Started + 4s);
+  FocusGame();
+  for (const char* key : {"F11", "F11", "alt+Return", "F11"}) {
+    SCOPED_TRACE(key);
+    Key(key);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(X("xdotool getwindowgeometry --shell " + Window), geometry);
+    ScreenImage screen;
+    TakeScreenshot(screen);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string first_mismatch;
+    EXPECT_EQ(CountMismatches(screen, Surface, scripted.Shots[0], WholeSurface, first_mismatch), 0)
+        << "first at " << first_mismatch;
+  }
+  Key("Escape");
+  EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
+}
+
 }  // namespace

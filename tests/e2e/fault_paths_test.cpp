@@ -15,6 +15,7 @@
 
 #include "desktop_session.h"
 #include "script_runner.h"
+#include "x_close_request.h"
 #include "x_display.h"
 #include "xwd_image.h"
 
@@ -40,10 +41,6 @@ std::string ReadFile(const fs::path& path) {
 }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-// What a window manager sends when the close button is pressed (WM_DELETE_WINDOW); defined at
-// the end of the file, after Xlib's header, whose macros would clash with GoogleTest's names.
-bool SendCloseRequest(const std::string& display_name, unsigned long window);
 
 // Phases of the program, in milliseconds from Enter (the match) or from the window (the fade),
 // taken from the scripted program that runs the same code on a virtual clock.
@@ -207,12 +204,14 @@ TEST_F(FaultPaths, WithoutASoundDeviceWarnsOnceAndPlays) {
 // ---- Breaks: the window closed, signals, Ctrl-C ----------------------------------------------
 
 enum class Phase { Fade, SetupWait, Countdown, Match, Crash };
+// Terminate is SIGTERM or a signal that ends the game the same way.
 enum class Way { CloseWindow, Terminate, Interrupt, CtrlC };
 
 struct BreakCase {
   const char* Name;
   Phase When;
   Way How;
+  int Signal = SIGTERM;  // of Terminate
 };
 
 class BreakPaths : public FaultPaths, public ::testing::WithParamInterface<BreakCase> {};
@@ -241,7 +240,7 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   const auto sent = Clock::now();
   switch (c.How) {
     case Way::CloseWindow: ASSERT_TRUE(SendCloseRequest(Xvfb.Name(), Window)); break;
-    case Way::Terminate: kill(Game, SIGTERM); break;
+    case Way::Terminate: kill(Game, c.Signal); break;
     case Way::Interrupt: kill(Game, SIGINT); break;
     case Way::CtrlC: X("xdotool key ctrl+c"); break;
   }
@@ -269,11 +268,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"SigtermDuringCountdown", Phase::Countdown, Way::Terminate},
                       BreakCase{"SigtermDuringCrash", Phase::Crash, Way::Terminate},
                       BreakCase{"SigtermDuringMatch", Phase::Match, Way::Terminate},
+                      BreakCase{"SighupDuringFade", Phase::Fade, Way::Terminate, SIGHUP},
+                      BreakCase{"SighupDuringMatch", Phase::Match, Way::Terminate, SIGHUP},
+                      BreakCase{"SigquitOnSetupScreen", Phase::SetupWait, Way::Terminate, SIGQUIT},
+                      BreakCase{"SigquitDuringCrash", Phase::Crash, Way::Terminate, SIGQUIT},
+                      BreakCase{"SigpipeDuringCountdown", Phase::Countdown, Way::Terminate, SIGPIPE},
+                      BreakCase{"SigpipeDuringMatch", Phase::Match, Way::Terminate, SIGPIPE},
+                      BreakCase{"Sigusr1DuringFade", Phase::Fade, Way::Terminate, SIGUSR1},
+                      BreakCase{"Sigusr1OnSetupScreen", Phase::SetupWait, Way::Terminate, SIGUSR1},
                       BreakCase{"SigintOnSetupScreen", Phase::SetupWait, Way::Interrupt},
                       BreakCase{"SigintDuringMatch", Phase::Match, Way::Interrupt},
                       BreakCase{"CtrlCOnSetupScreen", Phase::SetupWait, Way::CtrlC},
                       BreakCase{"CtrlCDuringMatch", Phase::Match, Way::CtrlC}),
     [](const ::testing::TestParamInfo<BreakCase>& param_info) { return std::string(param_info.param.Name); });
+
+// ---- Standard output closed by its reader ----------------------------------------------------
+
+// The exit text meets a pipe nobody reads any more: the game ends as SIGTERM ends it (the "^C"
+// goes nowhere), not by SIGPIPE's default action.
+TEST_F(FaultPaths, AClosedStandardOutputEndsTheGameAsSigtermDoes) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  std::vector<std::string> env = Env();
+  for (const char* e : {"SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software"}) env.emplace_back(e);
+  env.push_back("DISPLAY=" + Xvfb.Name());
+  Game = StartChildOnFd({ZOLT2_PATH}, env, fds[1], (Folder / "stderr.txt").string());
+  close(fds[1]);
+  ASSERT_GT(Game, 0);
+  const auto started = Clock::now();
+  while (Window == 0 && Clock::now() - started < 15s) {
+    std::this_thread::sleep_for(20ms);
+    std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
+    found >> Window;
+    ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
+  }
+  ASSERT_NE(Window, 0ul) << "no window titled ZOLT 2 appeared";
+  X("xdotool windowfocus --sync " + std::to_string(Window));
+  std::this_thread::sleep_until(started + 3500ms);  // the fade is over
+  X("xdotool key Escape");
+  double elapsed_ms = 0;
+  EXPECT_EQ(WaitEnd(Clock::now(), 5s, elapsed_ms), 255);
+  EXPECT_EQ(Stderr(), "");
+}
 
 // ---- A flood of keys ---------------------------------------------------------------------------
 
@@ -353,28 +390,6 @@ TEST_F(FaultPaths, AFloodOfKeysKeepsOrderAndStillEndsOnEscape) {
   EXPECT_EQ(Stdout(), scripted.Stdout);
   std::printf("[ figure ] flood of 1000 keys sent in %.0f ms, burst of 115 keys in %.0f ms, ended %.0f ms after Escape\n",
               flood_ms, burst_ms, elapsed_ms);
-}
-
-}  // namespace
-
-#include <X11/Xlib.h>
-
-namespace {
-
-bool SendCloseRequest(const std::string& display_name, unsigned long window) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (display == nullptr) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  XCloseDisplay(display);
-  return sent != 0;
 }
 
 }  // namespace

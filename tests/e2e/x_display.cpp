@@ -45,8 +45,10 @@ VirtualDisplay StartVirtualDisplay() {
   int fds[2];
   if (pipe(fds) != 0) return display;
   // Xvfb writes the number of the display it took to this descriptor once it accepts clients.
+  // Without -noreset it starts afresh whenever its last client leaves, and drops a client that
+  // connects meanwhile: on a busy machine a game starting as a probe ends would find no display.
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                   "-nolisten", "tcp"};
+                                   "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv = Pointers(args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -80,21 +82,39 @@ void StopVirtualDisplay(VirtualDisplay& display) {
   display.Pid = -1;
 }
 
-pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
-                 const std::string& out_path, const std::string& err_path) {
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            posix_spawn_file_actions_t& actions) {
   std::vector<std::string> arg_copy = args;
   std::vector<char*> argv = Pointers(arg_copy);
   std::vector<std::string> env = extra_env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   std::vector<char*> envp = Pointers(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+}  // namespace
+
+pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+                 const std::string& out_path, const std::string& err_path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return Spawn(args, extra_env, actions);
+}
+
+pid_t StartChildOnFd(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, int out_fd,
+                     const std::string& err_path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return Spawn(args, extra_env, actions);
 }
 
 int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {

@@ -22,6 +22,9 @@ void StopVirtualDisplay(VirtualDisplay& display);
 // Starts args[0] with extra_env added to the environment, stdout and stderr into files.
 pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
                  const std::string& out_path, const std::string& err_path);
+// The same with stdout on the descriptor out_fd (the child gets its own copy).
+pid_t StartChildOnFd(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, int out_fd,
+                     const std::string& err_path);
 // Waits up to timeout for the child to end; its exit status (128 + signal if killed), -1 if it
 // is still running, -2 if it is no child of this process.
 int WaitChild(pid_t pid, std::chrono::milliseconds timeout);

@@ -1,7 +1,10 @@
-// The event pump of the program's thread and the wake-up event of the tick thread.
+// The event pump of the program's thread, its waits, and the wake-ups of the other threads.
 #include "platform/sdl/events.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +13,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/pads.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/x_connection.h"
 
 namespace {
 
@@ -17,7 +21,8 @@ namespace {
 constexpr auto LongestWait = std::chrono::milliseconds(1000);
 
 struct EventsState {
-  uint32_t TickEvent;  // SDL's user event number of the tick's wake-up, (uint32_t)-1 if none
+  uint32_t WakeEvent;  // SDL's user event number of the wake-up, (uint32_t)-1 if none
+  int WakeFd = -1;     // an eventfd that the other threads write to wake a wait on the X connection
   std::atomic<uint64_t> Ticks{0};
 };
 
@@ -69,10 +74,31 @@ void TakeSignals() {
   }
 }
 
+// SDL's own wait on X11 is woken from another thread by an X message that a second connection
+// sends to the window; on a busy machine the server can take it after the window's destruction,
+// sent later on the first connection, and the error ends the process (status 1) when SDL closes
+// down. So the program's thread waits on the connection itself, woken through the eventfd, and
+// no thread but this one sends anything to the X server. SDL's wait stays where it sends no such
+// message: without a window, or under other video drivers.
+bool WaitsOnTheConnection() { return Events.WakeFd >= 0 && XConnectionFd() >= 0; }
+
+void WaitOnTheConnection(int wait_ms) {
+  // SDL reads the pads only when it takes events: every millisecond while one is there, as its
+  // own wait does.
+  if (SDL_NumJoysticks() > 0) wait_ms = std::min(wait_ms, 1);
+  // Events already taken from the connection, by SDL or by Xlib, would not make it readable.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || XConnectionHasEvents()) return;
+  pollfd watched[2] = {{XConnectionFd(), POLLIN, 0}, {Events.WakeFd, POLLIN, 0}};
+  poll(watched, 2, wait_ms);
+  uint64_t wakes = 0;
+  if ((watched[1].revents & POLLIN) != 0 && read(Events.WakeFd, &wakes, sizeof wakes) < 0) wakes = 0;
+}
+
 }  // namespace
 
 void EventsInit() {
-  Events.TickEvent = SDL_RegisterEvents(1);
+  Events.WakeEvent = SDL_RegisterEvents(1);
+  Events.WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   PadsInit();
 }
 
@@ -94,18 +120,28 @@ void EventsWait(SteadyTime wake) {
   // direction cuts the wait short when it is due to repeat.
   const auto wait_ms = std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(),
                                          PadsRepeatWait_ms(SDL_GetTicks()));
+  const int timeout_ms = static_cast<int>(std::max<int64_t>(wait_ms, 1));
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait_ms, 1))) == 1) EventsTake(event);
+  if (WaitsOnTheConnection()) WaitOnTheConnection(timeout_ms);
+  else if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) EventsTake(event);
   EventsPump();
+}
+
+void EventsWake() {
+  const uint64_t one = 1;
+  if (Events.WakeFd >= 0 && write(Events.WakeFd, &one, sizeof one) < 0) {
+    // Full only after 2^64 - 1 wake-ups that nobody took: the wait is woken already.
+  }
+  if (Events.WakeEvent == static_cast<uint32_t>(-1)) return;
+  SDL_Event event{};
+  event.type = Events.WakeEvent;
+  SDL_PushEvent(&event);
 }
 
 void EventsNoteTick() {
   // Counted before the wake-up, so that a waiter who sees the event also sees the count.
   Events.Ticks.fetch_add(1);
-  if (Events.TickEvent == static_cast<uint32_t>(-1)) return;
-  SDL_Event event{};
-  event.type = Events.TickEvent;
-  SDL_PushEvent(&event);
+  EventsWake();
 }
 
 uint64_t EventsTickCount() { return Events.Ticks.load(); }

@@ -1,4 +1,5 @@
-// The window's events: keys into the key queue, breaks, closing, damage, and the tick's wake-ups.
+// The window's events: keys into the key queue, breaks, closing, damage, and the wake-ups of the
+// tick and signal threads.
 #pragma once
 #include <cstdint>
 
@@ -6,7 +7,7 @@
 
 union SDL_Event;
 
-// Registers the event that the tick thread sends and starts the gamepads; after SDL's event
+// Registers the wake-up event of the other threads and starts the gamepads; after SDL's event
 // subsystem has started.
 void EventsInit();
 // Closes the gamepads; before SDL_Quit.
@@ -18,6 +19,8 @@ void EventsPump();
 // Sleeps until an event arrives or until wake (at most a second; a signal wakes it at once
 // through an event), then takes the events. Program's thread only.
 void EventsWait(SteadyTime wake);
+// Wakes the program's thread from a wait; from any other thread.
+void EventsWake();
 // Counts one tick and wakes the program's thread; from the tick thread.
 void EventsNoteTick();
 // Ticks counted so far.

@@ -2,12 +2,11 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +31,7 @@ constexpr auto PumpInterval = std::chrono::milliseconds(5);
 
 struct BackendState {
   SteadyTime LastPump;
+  bool OutputGone;  // standard output's reader has gone (EPIPE): the game ended as SIGTERM ends it
 };
 
 BackendState Backend;
@@ -123,37 +123,14 @@ void SdlWaitForTick() {
   }
 }
 
-// The signals are taken by one thread only, which wakes the program's thread when one comes,
-// so that waits need no periodic wake-up to look at the signal flags. Blocked before any other
-// thread starts, so that every thread inherits the mask.
-sigset_t BreakSignals() {
-  sigset_t breaks;
-  sigemptyset(&breaks);
-  sigaddset(&breaks, SIGINT);
-  sigaddset(&breaks, SIGTERM);
-  return breaks;
-}
-
-void StartSignalWatch() {
-  const Uint32 wake_event = SDL_RegisterEvents(1);
-  std::thread([wake_event] {
-    sigset_t none;
-    sigemptyset(&none);
-    for (;;) {
-      // Returns once a handler has run (it has noted the signal for the event pump).
-      sigsuspend(&none);
-      if (wake_event == static_cast<Uint32>(-1)) continue;
-      SDL_Event event{};
-      event.type = wake_event;
-      SDL_PushEvent(&event);
-    }
-  }).detach();
-}
-
 void SdlClearText() {
   // Only a terminal understands the clearing sequence; a pipe or a file gets the bare text.
   if (isatty(STDOUT_FILENO) != 0) std::fputs("\x1b[H\x1b[2J", stdout);
 }
+
+// A closed standard output ends the game the way SIGTERM does, status 255: its SIGPIPE is blocked
+// in this thread (only the signal thread takes signals), so the write reports EPIPE instead.
+bool OutputLost() { return errno == EPIPE; }
 
 [[noreturn]] void SdlExit(int status) {
   TickThreadStop();
@@ -161,13 +138,18 @@ void SdlClearText() {
   WindowClose();
   EventsClose();
   SDL_Quit();
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 && OutputLost()) status = 255;
   std::exit(status);
 }
 
 void SdlCloseSurface() { WindowClose(); }
 
-void SdlWriteText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void SdlWriteText(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() || Backend.OutputGone || !OutputLost()) return;
+  // Once only: the break's own "^C" meets the same closed output.
+  Backend.OutputGone = true;
+  BreakExit();
+}
 
 const PlatformBackend SdlBackend = {
     .OpenSurface = SdlOpenSurface, .CloseSurface = SdlCloseSurface, .SurfaceChanged = SdlSurfaceChanged,
@@ -181,17 +163,15 @@ const PlatformBackend SdlBackend = {
 }  // namespace
 
 void StartSdlBackend() {
-  // The program handles SIGINT and SIGTERM itself (SDL would turn them into a quit event).
+  // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const sigset_t breaks = BreakSignals();
-  pthread_sigmask(SIG_BLOCK, &breaks, nullptr);
+  SignalsBlock();
   if (SDL_Init(SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "zolt2: cannot start SDL (%s)\n", SDL_GetError());
   // Linux lets a sleep overrun by 50 us by default, a few samples of a 1 ms click; ask for 1 us.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
-  SignalsInstall();
-  StartSignalWatch();
   EventsInit();
+  SignalsWatch(EventsWake);
   AudioOpen();
   RegisterBackend(&SdlBackend);
 }

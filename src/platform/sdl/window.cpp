@@ -8,13 +8,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/x_connection.h"
 
 namespace {
 
-constexpr int SurfaceWidth = 640;
-constexpr int SurfaceHeight = 480;
 constexpr int DefaultRefreshHz = 60;
-constexpr int ColumnGroup = 8;
 
 struct WindowState {
   SDL_Window* Window;
@@ -64,7 +62,7 @@ void UpdateRefreshInterval() {
 int StartScale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w / SurfaceWidth, usable.h / SurfaceHeight));
+  return WholeScaleFor(usable.w, usable.h);
 }
 
 // The 6-bit DAC widened to 8 bits with exact rounding, as pixels of the texture's format.
@@ -134,14 +132,8 @@ bool MakeTexture(int scale) {
 
 // Where rect of the surface lies in the texture.
 SDL_Rect TextureArea(SurfaceRect rect) {
-  const int k = Win.TextureScale;
-  return {rect.X1 * k, rect.Y1 * k, (rect.X2 - rect.X1 + 1) * k, (rect.Y2 - rect.Y1 + 1) * k};
-}
-
-uint64_t Word(const uint8_t* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
+  const PixelArea area = ScaledArea(rect, Win.TextureScale);
+  return {area.X, area.Y, area.W, area.H};
 }
 
 // Converts rect into the texture and notes it as shown; false when the texture cannot be locked.
@@ -160,53 +152,6 @@ bool UploadRect(SurfaceRect rect) {
 }
 
 }  // namespace
-
-SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
-  SurfaceRect rect{SurfaceWidth, SurfaceHeight, -1, -1};
-  for (int y = 0; y < SurfaceHeight; ++y) {
-    const uint8_t* a = now + y * SurfaceWidth;
-    const uint8_t* b = shown + y * SurfaceWidth;
-    if (std::memcmp(a, b, SurfaceWidth) == 0) continue;
-    rect.Y1 = std::min(rect.Y1, y);
-    rect.Y2 = y;
-    // Only the columns outside what is already known to change need looking at.
-    int left = 0;
-    while (left < rect.X1 && Word(a + left) == Word(b + left)) left += ColumnGroup;
-    int right = SurfaceWidth - ColumnGroup;
-    while (right > rect.X2 && Word(a + right) == Word(b + right)) right -= ColumnGroup;
-    rect.X1 = std::min(rect.X1, left);
-    rect.X2 = std::max(rect.X2, right + ColumnGroup - 1);
-  }
-  if (rect.Y2 < 0) return {0, 0, -1, -1};
-  return rect;
-}
-
-void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, int scale, uint8_t* out,
-                 int out_pitch) {
-  const int width = rect.X2 - rect.X1 + 1;
-  const auto row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * sizeof(uint32_t);
-  for (int y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* source = indices + y * SurfaceWidth + rect.X1;
-    uint8_t* first = out + static_cast<ptrdiff_t>(y - rect.Y1) * scale * out_pitch;
-    if (scale == 2) {
-      // The common window size: both rows at once, each pixel pair in one 64-bit store.
-      uint8_t* second = first + out_pitch;
-      for (int x = 0; x < width; ++x) {
-        const uint64_t pair = colours[source[x]] * 0x0000000100000001ull;
-        std::memcpy(first + x * sizeof pair, &pair, sizeof pair);
-        std::memcpy(second + x * sizeof pair, &pair, sizeof pair);
-      }
-      continue;
-    }
-    auto* row = reinterpret_cast<uint32_t*>(first);
-    if (scale == 1) {
-      for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
-      continue;
-    }
-    for (int x = 0; x < width; ++x) std::fill_n(row + x * scale, scale, colours[source[x]]);
-    for (int d = 1; d < scale; ++d) std::memcpy(first + static_cast<ptrdiff_t>(d) * out_pitch, first, row_bytes);
-  }
-}
 
 const char* WindowOpen() {
   // Without a runtime directory no Wayland display can be reached, and probing for one makes
@@ -253,10 +198,14 @@ const char* WindowOpen() {
   Win.LastPresent = std::chrono::steady_clock::now() - Win.RefreshInterval;
   Win.Damaged = true;
   SDL_StartTextInput();
+  XConnectionAttach(Win.Window);
   return nullptr;
 }
 
 void WindowClose() {
+  // Closing is the end of the game: an X error from here on must not take its status.
+  if (Win.Window != nullptr) XReportErrorsQuietly();
+  XConnectionDetach();
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
   if (Win.Renderer != nullptr) SDL_DestroyRenderer(Win.Renderer);
   if (Win.Window != nullptr) SDL_DestroyWindow(Win.Window);
@@ -321,6 +270,10 @@ void WindowNoteDamage(bool display_changed) {
 void WindowToggleFullscreen() {
   if (Win.Window == nullptr) return;
   const bool full = (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // SDL asks the window manager for full screen and takes the screen's size for the window's
+  // at once. With no manager to grant it the window keeps its size, and a picture placed for
+  // the whole screen would show only in part: the window stays as it is then.
+  if (!full && !XFullscreenPossible()) return;
   SDL_SetWindowFullscreen(Win.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Win.Damaged = true;
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/sdl/window_layout.h"
+
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 // Opens the video subsystem, the window "ZOLT 2", its renderer and texture; nullptr on success,
@@ -26,15 +28,3 @@ void WindowToggleFullscreen();
 // Resizes the window to scale times the surface (benchmarks and tests); the next frame is whole.
 void WindowSetScale(int scale);
 
-// A rectangle of the surface, both corners inclusive; empty when X2 < X1.
-struct SurfaceRect {
-  int X1, Y1, X2, Y2;
-};
-// The smallest rectangle holding every pixel where now and shown differ (640 x 480 each);
-// columns are widened to whole groups of eight.
-SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown);
-// Converts rect of the surface indices through colours into 32-bit pixels at out (the pixel of
-// the rect's top-left corner), each surface pixel as a block of scale x scale (scale >= 1),
-// out_pitch bytes from row to row.
-void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, int scale, uint8_t* out,
-                 int out_pitch);

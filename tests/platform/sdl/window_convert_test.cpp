@@ -1,10 +1,12 @@
-// The window's conversion of surface indices into texture pixels, one block per surface pixel.
+// The window's arithmetic: the conversion of surface indices into texture pixels, one block per
+// surface pixel; the rectangle that changed; whole-multiple scales.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "platform/sdl/window.h"
+#include "platform/sdl/window_layout.h"
 
 namespace {
 
@@ -41,5 +43,47 @@ TEST_P(ConvertRectAtScale, WritesEachPixelAsABlockAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ConvertRectAtScale, testing::Values(1, 2, 3, 4));
+
+// Single changed pixels: their rows exactly, their columns widened to whole groups of eight.
+TEST(ChangedRect, BoundsTheChangedPixelsInGroupsOfEightColumns) {
+  struct Case {
+    std::vector<std::pair<int, int>> Changed;  // x, y
+    SurfaceRect Expected;
+  };
+  const Case cases[] = {
+      {{}, {0, 0, -1, -1}},
+      {{{0, 0}}, {0, 0, 7, 0}},
+      {{{639, 479}}, {632, 479, 639, 479}},
+      {{{9, 5}, {30, 7}}, {8, 5, 31, 7}},
+      {{{100, 200}, {3, 100}, {600, 150}}, {0, 100, 607, 200}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> shown(640 * 480, 7);
+    std::vector<uint8_t> now = shown;
+    for (auto [x, y] : c.Changed) now[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] = 8;
+    const SurfaceRect rect = ChangedRect(now.data(), shown.data());
+    EXPECT_EQ(rect.X1, c.Expected.X1);
+    EXPECT_EQ(rect.Y1, c.Expected.Y1);
+    EXPECT_EQ(rect.X2, c.Expected.X2);
+    EXPECT_EQ(rect.Y2, c.Expected.Y2) << "with " << c.Changed.size() << " changed pixels";
+  }
+}
+
+TEST(WholeScaleFor, TakesTheLargestMultipleThatFitsAndAtLeastOne) {
+  struct Case {
+    int Width, Height, Scale;
+  };
+  for (const Case& c : {Case{640, 480, 1}, Case{1279, 960, 1}, Case{1280, 960, 2}, Case{1280, 1024, 2},
+                        Case{1920, 1080, 2}, Case{2560, 1440, 3}, Case{3840, 1000, 2}, Case{320, 200, 1}})
+    EXPECT_EQ(WholeScaleFor(c.Width, c.Height), c.Scale) << c.Width << " x " << c.Height;
+}
+
+TEST(ScaledArea, MultipliesCornerAndSize) {
+  const PixelArea area = ScaledArea({8, 3, 30, 9}, 3);
+  EXPECT_EQ(area.X, 24);
+  EXPECT_EQ(area.Y, 9);
+  EXPECT_EQ(area.W, 69);
+  EXPECT_EQ(area.H, 21);
+}
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The real zolt2's ways out, many times over on a machine kept busy: every way out, on every
+// screen, ends with its own status and text, and nothing on stderr. Not part of the normal suite
+// (it takes minutes); tools/test.sh runs it. ZOLT_STRESS_RUNS (default 22) games in all, with
+// ZOLT_STRESS_LOAD busy processes (default: one fewer than the processors); ZOLT_STRESS_ONLY
+// keeps the ways out whose name holds that text; ZOLT2_UNDER_TEST names another zolt2 to try.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_session.h"
+#include "script_runner.h"
+#include "x_close_request.h"
+#include "x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+enum class Screen { Setup, Match, ThankYou };
+enum class Way { Normal, CloseWindow, Terminate, Interrupt };
+
+struct ExitCase {
+  const char* Name;
+  Screen Where;
+  Way How;
+};
+
+// Normal on the setup screen is Escape; on the thank-you screen, a key.
+constexpr ExitCase Cases[] = {
+    {"escape on the setup screen", Screen::Setup, Way::Normal},
+    {"a key on the thank-you screen", Screen::ThankYou, Way::Normal},
+    {"closed on the setup screen", Screen::Setup, Way::CloseWindow},
+    {"closed during the match", Screen::Match, Way::CloseWindow},
+    {"closed on the thank-you screen", Screen::ThankYou, Way::CloseWindow},
+    {"SIGTERM on the setup screen", Screen::Setup, Way::Terminate},
+    {"SIGTERM during the match", Screen::Match, Way::Terminate},
+    {"SIGTERM on the thank-you screen", Screen::ThankYou, Way::Terminate},
+    {"SIGINT on the setup screen", Screen::Setup, Way::Interrupt},
+    {"SIGINT during the match", Screen::Match, Way::Interrupt},
+    {"SIGINT on the thank-you screen", Screen::ThankYou, Way::Interrupt},
+};
+
+int EnvNumber(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+class ExitStress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"Xvfb", "xdotool", "yes"})
+      if (!ProgramOnPath(program)) GTEST_SKIP() << program << " is not installed";
+    std::string pattern = (fs::temp_directory_path() / "zolt2-stress-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Folder = pattern;
+    Xvfb = StartVirtualDisplay();
+    if (Xvfb.Number < 0) GTEST_SKIP() << "Xvfb did not start";
+    const int load = EnvNumber("ZOLT_STRESS_LOAD", std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1));
+    for (int i = 0; i < load; ++i) Load.push_back(StartChild({"/usr/bin/yes"}, {}, "/dev/null", "/dev/null"));
+  }
+
+  void TearDown() override {
+    if (Game > 0) KillChild(Game);
+    for (pid_t busy : Load)
+      if (busy > 0) KillChild(busy);
+    StopVirtualDisplay(Xvfb);
+    std::error_code ignored;
+    if (!Folder.empty()) fs::remove_all(Folder, ignored);
+  }
+
+  std::string X(const std::string& command) const { return CommandOutput("DISPLAY=" + Xvfb.Name() + " " + command); }
+
+  // One game, ended as the case says; an empty string when it ended as it should.
+  std::string Play(const ExitCase& c, const std::string& exit_text) {
+    const char* path = std::getenv("ZOLT2_UNDER_TEST");
+    const std::string out = (Folder / "stdout.txt").string(), err = (Folder / "stderr.txt").string();
+    Game = StartChild({path != nullptr ? path : ZOLT2_PATH},
+                      {"DISPLAY=" + Xvfb.Name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+                       "SDL_AUDIODRIVER=dummy"},
+                      out, err);
+    if (Game <= 0) return "did not start";
+    unsigned long window = 0;
+    const auto started = Clock::now();
+    while (window == 0 && Clock::now() - started < 20s) {
+      std::this_thread::sleep_for(50ms);
+      std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
+      found >> window;
+      if (WaitChild(Game, 0ms) != -1) return "ended early: " + ReadFile(err);
+    }
+    if (window == 0) return "no window";
+    X("xdotool windowfocus --sync " + std::to_string(window));
+    // The title has faded in; then into the match, and out of it to the thank-you screen.
+    std::this_thread::sleep_for(2500ms);
+    if (c.Where != Screen::Setup) {
+      X("xdotool key Return");
+      std::this_thread::sleep_for(2200ms);
+      X("xdotool key z");
+    }
+    if (c.Where == Screen::ThankYou) {
+      X("xdotool key Escape");
+      std::this_thread::sleep_for(1000ms);
+    }
+    if (WaitChild(Game, 0ms) != -1) return "ended before the way out: " + ReadFile(err);
+    switch (c.How) {
+      case Way::Normal: X(c.Where == Screen::Setup ? "xdotool key Escape" : "xdotool key space"); break;
+      case Way::CloseWindow: SendCloseRequest(Xvfb.Name(), window); break;
+      case Way::Terminate: kill(Game, SIGTERM); break;
+      case Way::Interrupt: kill(Game, SIGINT); break;
+    }
+    const int status = WaitChild(Game, 20s);
+    if (status == -1) return "did not end";
+    Game = -1;
+    const int wanted_status = c.How == Way::Normal ? 0 : 255;
+    const std::string wanted_out = c.How == Way::Normal ? exit_text : "^C\n";
+    const std::string seen_out = ReadFile(out), seen_err = ReadFile(err);
+    if (status == wanted_status && seen_out == wanted_out && seen_err.empty()) return "";
+    return "status " + std::to_string(status) + ", " + std::to_string(seen_out.size()) + " bytes on stdout, stderr: " +
+           seen_err;
+  }
+
+  fs::path Folder;
+  VirtualDisplay Xvfb;
+  std::vector<pid_t> Load;
+  pid_t Game = -1;
+};
+
+TEST_F(ExitStress, EveryWayOutEndsWithItsOwnStatusAndTextUnderLoad) {
+  const ScriptRun scripted = RunScript("3000 Esc\n");
+  ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
+  const char* only = std::getenv("ZOLT_STRESS_ONLY");
+  std::vector<ExitCase> cases;
+  for (const ExitCase& c : Cases)
+    if (only == nullptr || std::string(c.Name).find(only) != std::string::npos) cases.push_back(c);
+  ASSERT_FALSE(cases.empty()) << "no way out is named like " << only;
+  const int runs = EnvNumber("ZOLT_STRESS_RUNS", 2 * static_cast<int>(std::size(Cases)));
+  int failures = 0;
+  for (int i = 0; i < runs; ++i) {
+    const ExitCase& c = cases[static_cast<size_t>(i) % cases.size()];
+    const std::string fault = Play(c, scripted.Stdout);
+    if (fault.empty()) continue;
+    ++failures;
+    ADD_FAILURE() << "run " << i + 1 << ", " << c.Name << ": " << fault;
+  }
+  std::printf("[ figure ] %d of %d runs under a load of %zu busy processes ended wrongly\n", failures, runs,
+              Load.size());
+}
+
+}  // namespace
