@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
-
 // What a back end provides. Every hook is called from the program's thread only.
 struct PlatformBackend {
   // Opens the surface's presentation; nullptr on success, else the cause in a few words

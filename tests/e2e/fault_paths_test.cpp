@@ -28,9 +28,9 @@ using Clock = std::chrono::steady_clock;
 // The longest a way out may take from the event to the end of the process; a sanitizer's
 // leak check at the end takes its own time.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double ExitBound_ms = 1000;
+constexpr double ExitBoundMs = 1000;
 #else
-constexpr double ExitBound_ms = 200;
+constexpr double ExitBoundMs = 200;
 #endif
 
 std::string ReadFile(const fs::path& path) {
@@ -45,9 +45,9 @@ int LineCount(const std::string& text) { return static_cast<int>(std::count(text
 // Phases of the program, in milliseconds from Enter (the match) or from the window (the fade),
 // taken from the scripted program that runs the same code on a virtual clock.
 struct Timeline {
-  double CountdownMiddle_ms = 0;
-  double MatchMiddle_ms = 0;
-  double CrashMiddle_ms = 0;
+  double CountdownMiddleMs = 0;
+  double MatchMiddleMs = 0;
+  double CrashMiddleMs = 0;
 };
 
 Timeline MeasureTimeline() {
@@ -60,10 +60,10 @@ Timeline MeasureTimeline() {
     if (e.Kind == "sound" && e.Value == 50 && crash_us < 0) crash_us = e.TimeUs;
   }
   if (enter_us < 0 || first_move_us < 0 || crash_us < 0) return t;
-  t.CountdownMiddle_ms = (first_move_us - enter_us) / 2000.0;
-  t.MatchMiddle_ms = ((first_move_us + crash_us) / 2 - enter_us) / 1000.0;
+  t.CountdownMiddleMs = (first_move_us - enter_us) / 2000.0;
+  t.MatchMiddleMs = ((first_move_us + crash_us) / 2 - enter_us) / 1000.0;
   // The low tone lasts 40 ms; then the trail turns to wrecks, one frame per ball.
-  t.CrashMiddle_ms = (crash_us - enter_us) / 1000.0 + 40 + 150;
+  t.CrashMiddleMs = (crash_us - enter_us) / 1000.0 + 40 + 150;
   return t;
 }
 
@@ -219,7 +219,7 @@ class BreakPaths : public FaultPaths, public ::testing::WithParamInterface<Break
 TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   const BreakCase& c = GetParam();
   static const Timeline timeline = MeasureTimeline();
-  ASSERT_GT(timeline.CrashMiddle_ms, 0) << "the scripted match shows no crash";
+  ASSERT_GT(timeline.CrashMiddleMs, 0) << "the scripted match shows no crash";
   StartInDisplay();
   switch (c.When) {
     case Phase::Fade: std::this_thread::sleep_until(WindowAt + 600ms); break;
@@ -229,9 +229,9 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
     case Phase::Crash: {
       std::this_thread::sleep_until(WindowAt + 2500ms);
       PressEnter();
-      const double at_ms = c.When == Phase::Countdown ? timeline.CountdownMiddle_ms
-                           : c.When == Phase::Match   ? timeline.MatchMiddle_ms
-                                                      : timeline.CrashMiddle_ms;
+      const double at_ms = c.When == Phase::Countdown ? timeline.CountdownMiddleMs
+                           : c.When == Phase::Match   ? timeline.MatchMiddleMs
+                                                      : timeline.CrashMiddleMs;
       std::this_thread::sleep_until(EnterAt + std::chrono::microseconds(static_cast<long long>(at_ms * 1000)));
       break;
     }
@@ -247,7 +247,7 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   double elapsed_ms = 0;
   const int status = WaitEnd(sent, 5s, elapsed_ms);
   EXPECT_EQ(status, 255) << Stderr();
-  EXPECT_LE(elapsed_ms, ExitBound_ms);
+  EXPECT_LE(elapsed_ms, ExitBoundMs);
   // Nothing written after the break: no exit text, no second line.
   EXPECT_EQ(Stdout(), "^C\n");
   EXPECT_EQ(Stderr(), "");

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/script/message_text.h"
 
 namespace {

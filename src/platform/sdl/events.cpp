@@ -119,7 +119,7 @@ void EventsWait(SteadyTime wake) {
   // Rounded up: waking before the time asked for would only loop round again. A held pad
   // direction cuts the wait short when it is due to repeat.
   const auto wait_ms = std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(),
-                                         PadsRepeatWait_ms(SDL_GetTicks()));
+                                         PadsRepeatWaitMs(SDL_GetTicks()));
   const int timeout_ms = static_cast<int>(std::max<int64_t>(wait_ms, 1));
   SDL_Event event;
   if (WaitsOnTheConnection()) WaitOnTheConnection(timeout_ms);

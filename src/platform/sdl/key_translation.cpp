@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 
 namespace {
 

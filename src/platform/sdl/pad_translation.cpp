@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct PadRecord {
   PadDirection StickDirection;   // the stick's push, None inside the dead zone
   PushSource RepeatSource;       // what holds the repeating direction, None when nothing repeats
   PadDirection RepeatDirection;  // the latest push, which repeats while its source holds it
-  uint32_t PushTime_ms;
+  uint32_t PushTimeMs;
   uint32_t RepeatsGiven;         // repeats of this push so far (given or skipped)
 };
 
@@ -58,7 +59,7 @@ PadKeys Push(int slot, PushSource source, PadDirection direction, uint32_t time_
   PadRecord& pad = Slots.Pads[slot];
   pad.RepeatSource = source;
   pad.RepeatDirection = direction;
-  pad.PushTime_ms = time_ms;
+  pad.PushTimeMs = time_ms;
   pad.RepeatsGiven = 0;
   return OneKey(DirectionKey(slot, direction));
 }
@@ -70,8 +71,8 @@ void Release(PadRecord& pad, PushSource source, PadDirection direction) {
 
 // When the nth repeat (from 0) of a push is due: spread over whole seconds, so that the rate is
 // exactly PadRepeatsPerSecond although 1000 / 30 is no whole number of milliseconds.
-uint32_t RepeatDue_ms(const PadRecord& pad, uint32_t n) {
-  return pad.PushTime_ms + PadRepeatDelay_ms + static_cast<uint32_t>(uint64_t{n} * 1000 / PadRepeatsPerSecond);
+uint32_t RepeatDueMs(const PadRecord& pad, uint32_t n) {
+  return pad.PushTimeMs + PadRepeatDelayMs + static_cast<uint32_t>(uint64_t{n} * 1000 / PadRepeatsPerSecond);
 }
 
 PadDirection DpadDirectionOf(int button) {
@@ -182,23 +183,23 @@ PadKeys PadRepeatsDue(int slot, uint32_t now_ms) {
   PadRecord& pad = Slots.Pads[slot];
   PadKeys keys{};
   if (pad.RepeatSource == PushSource::None) return keys;
-  while (keys.Count < PadRepeatBurstMax && Reached(now_ms, RepeatDue_ms(pad, pad.RepeatsGiven))) {
+  while (keys.Count < PadRepeatBurstMax && Reached(now_ms, RepeatDueMs(pad, pad.RepeatsGiven))) {
     keys.Keys[keys.Count++] = DirectionKey(slot, pad.RepeatDirection);
     ++pad.RepeatsGiven;
   }
-  if (Reached(now_ms, RepeatDue_ms(pad, pad.RepeatsGiven))) {
+  if (Reached(now_ms, RepeatDueMs(pad, pad.RepeatsGiven))) {
     // Skip what is overdue beyond the burst: the next repeat is the first one after now.
-    const uint64_t late_ms = now_ms - RepeatDue_ms(pad, 0);
+    const uint64_t late_ms = now_ms - RepeatDueMs(pad, 0);
     pad.RepeatsGiven = static_cast<uint32_t>(late_ms * PadRepeatsPerSecond / 1000 + 1);
   }
   return keys;
 }
 
-uint32_t PadNextRepeatWait_ms(uint32_t now_ms) {
+uint32_t PadNextRepeatWaitMs(uint32_t now_ms) {
   uint32_t wait_ms = UINT32_MAX;
   for (const PadRecord& pad : Slots.Pads) {
     if (!pad.InUse || pad.RepeatSource == PushSource::None) continue;
-    const uint32_t due_ms = RepeatDue_ms(pad, pad.RepeatsGiven);
+    const uint32_t due_ms = RepeatDueMs(pad, pad.RepeatsGiven);
     const uint32_t until_ms = Reached(now_ms, due_ms) ? 0 : due_ms - now_ms;
     if (until_ms < wait_ms) wait_ms = until_ms;
   }

@@ -10,7 +10,7 @@ constexpr int PadSlotCount = 2;
 constexpr int NoPadSlot = -1;
 
 // A held direction repeats as a typical keyboard does: first after the delay, then at the rate.
-constexpr uint32_t PadRepeatDelay_ms = 500;
+constexpr uint32_t PadRepeatDelayMs = 500;
 constexpr uint32_t PadRepeatsPerSecond = 30;
 // At most this many repeats are given at one look, so a program that stopped taking events for
 // a while does not get a burst of keys; the ones beyond are skipped.
@@ -48,4 +48,4 @@ PadKeys PadAxisMotion(int slot, int axis, int16_t value, uint32_t time_ms);
 // The repeats of the held direction of the pad in slot that have fallen due by now_ms.
 PadKeys PadRepeatsDue(int slot, uint32_t now_ms);
 // Milliseconds from now_ms to the next repeat of any pad (0 when one is due); UINT32_MAX if none.
-uint32_t PadNextRepeatWait_ms(uint32_t now_ms);
+uint32_t PadNextRepeatWaitMs(uint32_t now_ms);

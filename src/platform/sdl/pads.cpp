@@ -78,7 +78,7 @@ void PadsTakeRepeats(uint32_t now_ms) {
   for (int slot = 0; slot < PadSlotCount; ++slot) Enqueue(PadRepeatsDue(slot, now_ms));
 }
 
-uint32_t PadsRepeatWait_ms(uint32_t now_ms) { return PadNextRepeatWait_ms(now_ms); }
+uint32_t PadsRepeatWaitMs(uint32_t now_ms) { return PadNextRepeatWaitMs(now_ms); }
 
 void PadsClose() {
   for (SDL_GameController*& controller : Pads.Controllers) {

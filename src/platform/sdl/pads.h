@@ -13,6 +13,6 @@ bool PadsTakeEvent(const SDL_Event& event);
 // Queues the repeats of held directions that have fallen due by now_ms (SDL ticks).
 void PadsTakeRepeats(uint32_t now_ms);
 // Milliseconds from now_ms until a held direction next repeats; UINT32_MAX when none is held.
-uint32_t PadsRepeatWait_ms(uint32_t now_ms);
+uint32_t PadsRepeatWaitMs(uint32_t now_ms);
 // Closes every open pad and frees both slots; before SDL_Quit.
 void PadsClose();

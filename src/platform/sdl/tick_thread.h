@@ -1,10 +1,6 @@
-// The periodic tick of the desktop: a thread that calls a function every 65536/1193182 s.
+// The periodic tick of the desktop: a thread that calls a function every TickPeriod.
 #pragma once
-#include <chrono>
-#include <cstdint>
-
-// The PC timer's tick period, exactly.
-using TickPeriod = std::chrono::duration<int64_t, std::ratio<65536, 1193182>>;
+#include "platform/ticker.h"
 
 // Starts the thread: on_tick runs on it once per period, the first one period from now.
 // Must not be running already.

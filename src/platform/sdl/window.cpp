@@ -33,7 +33,7 @@ struct WindowState {
   bool Damaged;
   // What the texture holds: the indices and the DAC it was converted from, and the colours.
   bool TextureValid;
-  uint8_t ShownPixels[SurfaceWidth * SurfaceHeight];
+  uint8_t ShownPixels[ScreenWidth * ScreenHeight];
   uint8_t ShownDac[256 * 3];
   uint32_t Colours[256];
   std::string Failure;
@@ -68,7 +68,7 @@ int StartScale() {
 // The 6-bit DAC widened to 8 bits with exact rounding, as pixels of the texture's format.
 void BuildColourTable(const uint8_t* dac) {
   for (int i = 0; i < 256; ++i) {
-    auto wide = [&](int c) { return static_cast<Uint8>((dac[i * 3 + c] * 255 + 31) / 63); };
+    auto wide = [&](int c) { return WidenDacValue(dac[i * 3 + c]); };
     Win.Colours[i] = SDL_MapRGBA(Win.Format, wide(0), wide(1), wide(2), 255);
   }
 }
@@ -116,12 +116,12 @@ bool MakeTexture(int scale) {
   Win.Damaged = true;
   Win.TextureFor = scale;
   Win.TextureScale = scale;
-  Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth * scale,
-                                  SurfaceHeight * scale);
+  Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, ScreenWidth * scale,
+                                  ScreenHeight * scale);
   if (Win.Texture == nullptr && scale > 1) {
     Win.TextureScale = 1;
-    Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
-                                    SurfaceHeight);
+    Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                    ScreenHeight);
   }
   if (Win.Texture == nullptr) return false;
   SDL_SetTextureScaleMode(Win.Texture, SDL_ScaleModeNearest);
@@ -146,7 +146,7 @@ bool UploadRect(SurfaceRect rect) {
   ConvertRect(source, Win.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
   SDL_UnlockTexture(Win.Texture);
   for (int y = rect.Y1; y <= rect.Y2; ++y)
-    std::memcpy(&Win.ShownPixels[y * SurfaceWidth + rect.X1], &source[y * SurfaceWidth + rect.X1],
+    std::memcpy(&Win.ShownPixels[y * ScreenWidth + rect.X1], &source[y * ScreenWidth + rect.X1],
                 static_cast<size_t>(rect.X2 - rect.X1 + 1));
   return true;
 }
@@ -179,14 +179,14 @@ const char* WindowOpen() {
   if (render_driver != nullptr && SDL_strcasecmp(render_driver, "software") == 0)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const int scale = StartScale();
-  Win.Window = SDL_CreateWindow("ZOLT 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SurfaceWidth * scale,
-                                SurfaceHeight * scale, SDL_WINDOW_RESIZABLE);
+  Win.Window = SDL_CreateWindow("ZOLT 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (Win.Window == nullptr) return Fail("no window");
-  SDL_SetWindowMinimumSize(Win.Window, SurfaceWidth, SurfaceHeight);
+  SDL_SetWindowMinimumSize(Win.Window, ScreenWidth, ScreenHeight);
   Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
   if (Win.Renderer == nullptr) return Fail("no renderer");
   // Whole multiples only, centred with black bars: every surface pixel the same size.
-  SDL_RenderSetLogicalSize(Win.Renderer, SurfaceWidth, SurfaceHeight);
+  SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
   SDL_RenderSetIntegerScale(Win.Renderer, SDL_TRUE);
   Win.FormatCode = TextureFormat();
   Win.Format = SDL_AllocFormat(Win.FormatCode);
@@ -226,7 +226,7 @@ void WindowPresent() {
   const int scale = RendererScale();
   if ((Win.Texture == nullptr || scale != Win.TextureFor) && !MakeTexture(scale)) return;
   const uint8_t* dac = DacRegisters();
-  SurfaceRect changed{0, 0, SurfaceWidth - 1, SurfaceHeight - 1};
+  SurfaceRect changed{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
   if (!Win.TextureValid || std::memcmp(dac, Win.ShownDac, sizeof Win.ShownDac) != 0) {
     BuildColourTable(dac);
@@ -280,6 +280,6 @@ void WindowToggleFullscreen() {
 
 void WindowSetScale(int scale) {
   if (Win.Window == nullptr) return;
-  SDL_SetWindowSize(Win.Window, SurfaceWidth * scale, SurfaceHeight * scale);
+  SDL_SetWindowSize(Win.Window, ScreenWidth * scale, ScreenHeight * scale);
   Win.Damaged = true;
 }

@@ -18,17 +18,17 @@ uint64_t Word(const uint8_t* bytes) {
 }  // namespace
 
 SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
-  SurfaceRect rect{SurfaceWidth, SurfaceHeight, -1, -1};
-  for (int y = 0; y < SurfaceHeight; ++y) {
-    const uint8_t* a = now + y * SurfaceWidth;
-    const uint8_t* b = shown + y * SurfaceWidth;
-    if (std::memcmp(a, b, SurfaceWidth) == 0) continue;
+  SurfaceRect rect{ScreenWidth, ScreenHeight, -1, -1};
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* a = now + y * ScreenWidth;
+    const uint8_t* b = shown + y * ScreenWidth;
+    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
     rect.Y1 = std::min(rect.Y1, y);
     rect.Y2 = y;
     // Only the columns outside what is already known to change need looking at.
     int left = 0;
     while (left < rect.X1 && Word(a + left) == Word(b + left)) left += ColumnGroup;
-    int right = SurfaceWidth - ColumnGroup;
+    int right = ScreenWidth - ColumnGroup;
     while (right > rect.X2 && Word(a + right) == Word(b + right)) right -= ColumnGroup;
     rect.X1 = std::min(rect.X1, left);
     rect.X2 = std::max(rect.X2, right + ColumnGroup - 1);
@@ -42,7 +42,7 @@ void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect re
   const int width = rect.X2 - rect.X1 + 1;
   const auto row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * sizeof(uint32_t);
   for (int y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* source = indices + y * SurfaceWidth + rect.X1;
+    const uint8_t* source = indices + y * ScreenWidth + rect.X1;
     uint8_t* first = out + static_cast<ptrdiff_t>(y - rect.Y1) * scale * out_pitch;
     if (scale == 2) {
       // The common window size: both rows at once, each pixel pair in one 64-bit store.
@@ -68,4 +68,4 @@ PixelArea ScaledArea(SurfaceRect rect, int scale) {
   return {rect.X1 * scale, rect.Y1 * scale, (rect.X2 - rect.X1 + 1) * scale, (rect.Y2 - rect.Y1 + 1) * scale};
 }
 
-int WholeScaleFor(int width, int height) { return std::max(1, std::min(width / SurfaceWidth, height / SurfaceHeight)); }
+int WholeScaleFor(int width, int height) { return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight)); }

@@ -3,8 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int SurfaceWidth = 640;
-constexpr int SurfaceHeight = 480;
+#include "platform/graphics.h"
 
 // A rectangle of the surface, both corners inclusive; empty when X2 < X1.
 struct SurfaceRect {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/sdl/pad_translation.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct PadEvent {
   Kind What;
   int Which;  // button or axis
   int16_t Value;
-  uint32_t Time_ms;
+  uint32_t TimeMs;
 };
 
 // Keys as a player would type them, extended keys as 0 then the scan code.
@@ -32,10 +33,10 @@ std::vector<int> Codes(const PadKeys& keys) {
 
 PadKeys Feed(const PadEvent& e) {
   switch (e.What) {
-    case Kind::Down: return PadButtonDown(e.Slot, e.Which, e.Time_ms);
-    case Kind::Up: return PadButtonUp(e.Slot, e.Which, e.Time_ms);
-    case Kind::Axis: return PadAxisMotion(e.Slot, e.Which, e.Value, e.Time_ms);
-    case Kind::Look: return PadRepeatsDue(e.Slot, e.Time_ms);
+    case Kind::Down: return PadButtonDown(e.Slot, e.Which, e.TimeMs);
+    case Kind::Up: return PadButtonUp(e.Slot, e.Which, e.TimeMs);
+    case Kind::Axis: return PadAxisMotion(e.Slot, e.Which, e.Value, e.TimeMs);
+    case Kind::Look: return PadRepeatsDue(e.Slot, e.TimeMs);
   }
   return PadKeys{};
 }
@@ -161,7 +162,7 @@ TEST_F(PadTranslation, APushGivesOneKeyAndAHoldRepeatsAfterTheDelayAtTheRate) {
   EXPECT_EQ(Codes(PadRepeatsDue(0, 1500)), std::vector<int>{'s'});
   EXPECT_TRUE(Codes(PadRepeatsDue(0, 1532)).empty());
   EXPECT_EQ(Codes(PadRepeatsDue(0, 1533)), std::vector<int>{'s'});
-  EXPECT_EQ(PadNextRepeatWait_ms(1533), 33u);  // the third repeat at 1566
+  EXPECT_EQ(PadNextRepeatWaitMs(1533), 33u);  // the third repeat at 1566
   // Looked at every 5 ms over the next second: 30 more repeats, one at a time.
   int repeats = 0;
   for (uint32_t t = 1535; t <= 2535; t += 5) {
@@ -173,7 +174,7 @@ TEST_F(PadTranslation, APushGivesOneKeyAndAHoldRepeatsAfterTheDelayAtTheRate) {
   // Letting go ends the repeat; a new press is a new push with its own delay.
   PadButtonUp(0, DUp, 2540);
   EXPECT_TRUE(Codes(PadRepeatsDue(0, 4000)).empty());
-  EXPECT_EQ(PadNextRepeatWait_ms(4000), UINT32_MAX);
+  EXPECT_EQ(PadNextRepeatWaitMs(4000), UINT32_MAX);
   EXPECT_EQ(Codes(PadButtonDown(0, DUp, 4000)), std::vector<int>{'s'});
   EXPECT_TRUE(Codes(PadRepeatsDue(0, 4499)).empty());
   EXPECT_EQ(Codes(PadRepeatsDue(0, 4500)), std::vector<int>{'s'});
@@ -189,7 +190,7 @@ TEST_F(PadTranslation, AHeldStickRepeatsAndALateLookGivesABoundedBurst) {
   EXPECT_EQ(burst.Count, PadRepeatBurstMax);
   EXPECT_EQ(Codes(burst).back(), ScanCode::Left);
   EXPECT_TRUE(Codes(PadRepeatsDue(1, 10000)).empty());
-  EXPECT_LE(PadNextRepeatWait_ms(10000), 34u);
+  EXPECT_LE(PadNextRepeatWaitMs(10000), 34u);
   EXPECT_EQ(PadRepeatsDue(1, 10034).Count, 1);
   // Back in the dead zone: the repeat ends.
   EXPECT_TRUE(Codes(PadAxisMotion(1, X, 0, 10040)).empty());
@@ -240,7 +241,7 @@ TEST_F(PadTranslation, ADpadPressRepeatsUntilReleasedAndThePushLastMadeRepeats) 
 TEST_F(PadTranslation, ButtonsDoNotRepeat) {
   PadButtonDown(0, A, 0);
   PadButtonDown(1, Back, 0);
-  EXPECT_EQ(PadNextRepeatWait_ms(0), UINT32_MAX);
+  EXPECT_EQ(PadNextRepeatWaitMs(0), UINT32_MAX);
   EXPECT_TRUE(Codes(PadRepeatsDue(0, 5000)).empty());
   EXPECT_TRUE(Codes(PadRepeatsDue(1, 5000)).empty());
 }
@@ -266,7 +267,7 @@ TEST(PadSlots, TheFirstPadPlaysPlayerOneAndARemovedPadFreesItsSlot) {
   EXPECT_EQ(PadSlotFree(7), 0);
   EXPECT_EQ(PadSlotFree(7), NoPadSlot);
   EXPECT_EQ(PadSlotOf(7), NoPadSlot);
-  EXPECT_EQ(PadNextRepeatWait_ms(1000), UINT32_MAX);
+  EXPECT_EQ(PadNextRepeatWaitMs(1000), UINT32_MAX);
   EXPECT_TRUE(Codes(PadButtonDown(0, A, 10)).empty());  // the free slot plays for nobody
   EXPECT_EQ(PadSlotOf(8), 1);                           // player 2 keeps its pad
 
