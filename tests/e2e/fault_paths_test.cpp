@@ -105,6 +105,11 @@ class FaultPaths : public ::testing::Test {
     for (const char* e : {"SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software"}) env.emplace_back(e);
     env.push_back("DISPLAY=" + Xvfb.Name());
     StartGame(env);
+    AwaitWindow();
+  }
+
+  // Waits until the game's window appears (15 s at most), notes when, and gives it the focus.
+  void AwaitWindow() {
     const auto started = Clock::now();
     while (Window == 0 && Clock::now() - started < 15s) {
       std::this_thread::sleep_for(20ms);
@@ -297,14 +302,8 @@ TEST_F(FaultPaths, AClosedStandardOutputEndsTheGameAsSigtermDoes) {
   close(fds[1]);
   ASSERT_GT(Game, 0);
   const auto started = Clock::now();
-  while (Window == 0 && Clock::now() - started < 15s) {
-    std::this_thread::sleep_for(20ms);
-    std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
-    found >> Window;
-    ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
-  }
-  ASSERT_NE(Window, 0ul) << "no window titled ZOLT 2 appeared";
-  X("xdotool windowfocus --sync " + std::to_string(Window));
+  AwaitWindow();
+  ASSERT_FALSE(HasFatalFailure());
   std::this_thread::sleep_until(started + 3500ms);  // the fade is over
   X("xdotool key Escape");
   double elapsed_ms = 0;
