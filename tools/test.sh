@@ -21,7 +21,7 @@ run_preset dev
 [ "${1:-}" = --quick ] && exit 0
 tools/make-pictures.sh --check
 tools/check-package.sh build/dev
-build/dev/tests/e2e/e2e_exit_stress  # every way out, 22 games on a busy machine: about two minutes
+build/dev/bin/e2e_exit_stress  # every way out, 22 games on a busy machine: about two minutes
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
 # and the end-to-end games; the exit-timing tests are left out, as the sanitizer's own exit
