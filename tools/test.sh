@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the normal build (with
-# the checks that the README pictures are up to date and that the .deb is complete, and the
+# the checks that the README pictures are up to date and that the .deb is complete, the release
+# build, and the
 # stress run of the real program's ways out on a busy machine), the AddressSanitizer +
 # UndefinedBehaviorSanitizer checking build, and the ThreadSanitizer build of the threaded parts
 # and the real program, then a bounded run of the key-script fuzzer (ZOLT_FUZZ_SECONDS, default 30).
@@ -22,6 +23,10 @@ run_preset dev
 [ "${1:-}" = --quick ] && exit 0
 tools/make-pictures.sh --check
 tools/check-package.sh build/dev
+# The optimised build that tools/play.sh and the install make, warnings as errors too.
+echo "== release" >&2
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs" >/dev/null
 build/dev/bin/e2e_exit_stress  # every way out, 22 games on a busy machine: about two minutes
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests

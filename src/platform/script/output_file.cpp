@@ -30,7 +30,15 @@ int CreateTempFile(const std::string& place, std::string& temp_path) {
   struct stat info {};
   const bool replaces = stat(place.c_str(), &info) == 0;
   for (int attempt = 0;; ++attempt) {
-    temp_path = place + "." + std::to_string(getpid()) + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+    // Built by appending: gcc 12 at -O3 warns falsely (-Wrestrict) on "-" + std::to_string(n).
+    temp_path = place;
+    temp_path += '.';
+    temp_path += std::to_string(getpid());
+    if (attempt > 0) {
+      temp_path += '-';
+      temp_path += std::to_string(attempt);
+    }
+    temp_path += ".part";
     const int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (replaces) fchmod(fd, info.st_mode & 07777);
