@@ -22,12 +22,8 @@ TEST_F(DesktopGame, ShowsTheSetupScreenAndPlaysAMatchFromRealKeys) {
   ASSERT_FALSE(HasFatalFailure());
   // Settled: the fade-in of the title is over well before four seconds.
   std::this_thread::sleep_until(Started + 4s);
-  ScreenImage screen;
-  TakeScreenshot(screen);
+  ExpectScreenShows(scripted.Shots[0]);
   ASSERT_FALSE(HasFatalFailure());
-  std::string first_mismatch;
-  EXPECT_EQ(CountMismatches(screen, Surface, scripted.Shots[0], WholeSurface, first_mismatch), 0)
-      << "first at " << first_mismatch;
 
   // Real key presses (XTEST) go to the focused window.
   FocusGame();
@@ -65,12 +61,8 @@ TEST_F(DesktopGame, FullScreenKeysWithoutAWindowManagerKeepTheWholePictureInTheW
     Key(key);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(X("xdotool getwindowgeometry --shell " + Window), geometry);
-    ScreenImage screen;
-    TakeScreenshot(screen);
+    ExpectScreenShows(scripted.Shots[0]);
     ASSERT_FALSE(HasFatalFailure());
-    std::string first_mismatch;
-    EXPECT_EQ(CountMismatches(screen, Surface, scripted.Shots[0], WholeSurface, first_mismatch), 0)
-        << "first at " << first_mismatch;
   }
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");

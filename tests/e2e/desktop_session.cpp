@@ -104,13 +104,11 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env) {
   Game = StartChild({ZOLT2_PATH}, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
   ASSERT_GT(Game, 0);
 
-  while (Window.empty() && std::chrono::steady_clock::now() - Started < 15s) {
-    std::this_thread::sleep_for(100ms);
-    std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
-    found >> Window;
-    ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << ReadFile(Folder / "stderr.txt");
-  }
-  ASSERT_FALSE(Window.empty()) << "no window titled ZOLT 2 appeared";
+  bool ended = false;
+  const unsigned long window = AwaitGameWindow(Display, Game, 15s, ended);
+  ASSERT_FALSE(ended) << "zolt2 ended early: " << ReadFile(Folder / "stderr.txt");
+  ASSERT_NE(window, 0ul) << "no window titled ZOLT 2 appeared";
+  Window = std::to_string(window);
   WindowPlace place;
   ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + Window), place));
   Surface.Scale = std::min(place.Width / 640, place.Height / 480);
@@ -126,6 +124,15 @@ void DesktopGame::TakeScreenshot(ScreenImage& screen) const {
   ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
   ASSERT_LE(Surface.Left + 640 * Surface.Scale, screen.Width);
   ASSERT_LE(Surface.Top + 480 * Surface.Scale, screen.Height);
+}
+
+void DesktopGame::ExpectScreenShows(const Picture& expected) const {
+  ScreenImage screen;
+  TakeScreenshot(screen);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  std::string first_mismatch;
+  EXPECT_EQ(CountMismatches(screen, Surface, expected, WholeSurface, first_mismatch), 0)
+      << "first at " << first_mismatch;
 }
 
 std::chrono::steady_clock::time_point DesktopGame::AwaitPicture(ScreenImage& screen, const Picture& expected,

@@ -57,6 +57,8 @@ class DesktopGame : public ::testing::Test {
   void FocusGame() const;
   // A dump of the whole screen, and where the surface lies in it (fatal failure if it cannot).
   void TakeScreenshot(ScreenImage& screen) const;
+  // A screenshot now must show the whole surface as in the picture, pixel for pixel.
+  void ExpectScreenShows(const Picture& expected) const;
   // Takes screenshots until region shows as in the picture, for up to timeout: the time of the
   // matching screenshot, left in screen (fatal failure on timeout, the last mismatch described).
   std::chrono::steady_clock::time_point AwaitPicture(ScreenImage& screen, const Picture& expected,

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,14 +89,9 @@ class ExitStress : public ::testing::Test {
                        "SDL_AUDIODRIVER=dummy"},
                       out, err);
     if (Game <= 0) return "did not start";
-    unsigned long window = 0;
-    const auto started = Clock::now();
-    while (window == 0 && Clock::now() - started < 20s) {
-      std::this_thread::sleep_for(50ms);
-      std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
-      found >> window;
-      if (WaitChild(Game, 0ms) != -1) return "ended early: " + ReadFile(err);
-    }
+    bool ended = false;
+    const unsigned long window = AwaitGameWindow(Xvfb, Game, 20s, ended);
+    if (ended) return "ended early: " + ReadFile(err);
     if (window == 0) return "no window";
     X("xdotool windowfocus --sync " + std::to_string(window));
     // The title has faded in; then into the match, and out of it to the thank-you screen.

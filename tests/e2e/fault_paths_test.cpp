@@ -110,13 +110,9 @@ class FaultPaths : public ::testing::Test {
 
   // Waits until the game's window appears (15 s at most), notes when, and gives it the focus.
   void AwaitWindow() {
-    const auto started = Clock::now();
-    while (Window == 0 && Clock::now() - started < 15s) {
-      std::this_thread::sleep_for(20ms);
-      std::istringstream found(X("xdotool search --name '^ZOLT 2$'"));
-      found >> Window;
-      ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
-    }
+    bool ended = false;
+    Window = AwaitGameWindow(Xvfb, Game, 15s, ended);
+    ASSERT_FALSE(ended) << "zolt2 ended early: " << Stderr();
     ASSERT_NE(Window, 0ul) << "no window titled ZOLT 2 appeared";
     WindowAt = Clock::now();
     X("xdotool windowfocus --sync " + std::to_string(Window));

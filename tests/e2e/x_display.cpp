@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -146,4 +147,22 @@ std::string CommandOutput(const std::string& command) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   pclose(pipe);
   return output;
+}
+
+unsigned long AwaitGameWindow(const VirtualDisplay& display, pid_t game, std::chrono::milliseconds timeout,
+                              bool& ended) {
+  ended = false;
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    unsigned long window = 0;
+    std::istringstream found(CommandOutput("DISPLAY=" + display.Name() + " xdotool search --name '^ZOLT 2$'"));
+    found >> window;
+    if (WaitChild(game, std::chrono::milliseconds(0)) != -1) {
+      ended = true;
+      return 0;
+    }
+    if (window != 0) return window;
+  }
+  return 0;
 }

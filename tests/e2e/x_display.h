@@ -33,3 +33,8 @@ void KillChild(pid_t pid);
 
 // Runs a shell command to its end and returns what it wrote on stdout (binary safe).
 std::string CommandOutput(const std::string& command);
+
+// Waits up to timeout for the window titled "ZOLT 2" on display: its id, or 0 when none came or
+// when the game (the child game) ended first, which sets ended.
+unsigned long AwaitGameWindow(const VirtualDisplay& display, pid_t game, std::chrono::milliseconds timeout,
+                              bool& ended);
