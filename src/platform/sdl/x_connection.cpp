@@ -6,7 +6,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,48 +29,52 @@ int ReportError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// The window of a window manager following the EWMH conventions, None without one: the root's
+// The 32-bit items of property of window when it is of type, at most max_items; none when it is
+// missing or of another type.
+std::vector<unsigned long> PropertyItems(Display* display, Window window, const char* property, Atom type,
+                                         long max_items) {
+  Atom found_type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, max_items, False, type,
+                         &found_type, &format, &count, &after, &data) == Success &&
+      found_type == type && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+// The window named by a window's _NET_SUPPORTING_WM_CHECK, None without one.
+Window CheckWindow(Display* display, Window from) {
+  const std::vector<unsigned long> items = PropertyItems(display, from, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  return items.size() == 1 ? static_cast<Window>(items[0]) : None;
+}
+
+// True when a window manager following the EWMH conventions runs: the root's
 // _NET_SUPPORTING_WM_CHECK names a window whose own property names itself.
-Window ManagerWindow(Display* display, Atom check) {
-  auto read_window = [&](Window from, Window& found) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    found = None;
-    if (XGetWindowProperty(display, from, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-      found = *reinterpret_cast<Window*>(data);
-    if (data != nullptr) XFree(data);
-    return found != None;
-  };
-  Window manager = None, itself = None;
-  if (!read_window(DefaultRootWindow(display), manager)) return None;
+bool ManagerRuns(Display* display) {
+  const Window manager = CheckWindow(display, DefaultRootWindow(display));
+  if (manager == None) return false;
   // A stale property of a manager that has gone names a window that no longer exists: the
   // error that reading it gives must not end the game.
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  const bool alive = read_window(manager, itself);
+  const Window itself = CheckWindow(display, manager);
   XSync(display, False);
   XSetErrorHandler(previous);
-  return alive && itself == manager ? manager : None;
+  return itself == manager;
 }
 
 // True when the root's _NET_SUPPORTED lists the full-screen state.
 bool SupportsFullscreenState(Display* display) {
-  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
   const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
-      type == XA_ATOM && format == 32)
-    for (unsigned long i = 0; i < count && !found; ++i) found = reinterpret_cast<Atom*>(data)[i] == fullscreen;
-  if (data != nullptr) XFree(data);
-  return found;
+  const std::vector<unsigned long> supported =
+      PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
+  return std::find(supported.begin(), supported.end(), fullscreen) != supported.end();
 }
 
 }  // namespace
@@ -91,8 +97,7 @@ bool XConnectionHasEvents() {
 
 bool XFullscreenPossible() {
   if (XLink.Connection == nullptr) return true;
-  const Atom check = XInternAtom(XLink.Connection, "_NET_SUPPORTING_WM_CHECK", False);
-  return ManagerWindow(XLink.Connection, check) != None && SupportsFullscreenState(XLink.Connection);
+  return ManagerRuns(XLink.Connection) && SupportsFullscreenState(XLink.Connection);
 }
 
 void XReportErrorsQuietly() {
