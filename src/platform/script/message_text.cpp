@@ -28,3 +28,13 @@ std::string EscapeText(std::string_view text, size_t max_bytes) {
 }
 
 std::string QuoteText(std::string_view text, size_t max_bytes) { return '"' + EscapeText(text, max_bytes) + '"'; }
+
+std::string CannotWriteMessage(std::string_view what, std::string_view path, std::string_view reason) {
+  std::string message = "cannot write the ";
+  message += what;
+  message += ' ';
+  message += QuoteText(path, QuotedPathBytes);
+  message += ": ";
+  message += reason;
+  return message;
+}

@@ -15,3 +15,5 @@ constexpr size_t QuotedPathBytes = 200;
 std::string QuoteText(std::string_view text, size_t max_bytes = QuotedInputBytes);
 // The same without the quotes, for a name that leads a message ("keys.txt: line 2: ...").
 std::string EscapeText(std::string_view text, size_t max_bytes = QuotedPathBytes);
+// The line for an output that cannot be written: cannot write the WHAT "PATH": REASON.
+std::string CannotWriteMessage(std::string_view what, std::string_view path, std::string_view reason);

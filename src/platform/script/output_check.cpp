@@ -104,7 +104,7 @@ void RefuseSharedFiles(const ScriptOptions& options, const std::vector<NamedOutp
 void CheckCreatable(const std::string& what, const std::string& path, std::vector<std::string>& faults) {
   std::string reason;
   if (!CheckOutputCreatable(path, reason))
-    faults.push_back("cannot write the " + what + " " + QuoteText(path, QuotedPathBytes) + ": " + reason);
+    faults.push_back(CannotWriteMessage(what, path, reason));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void TraceValue(const char* kind, int value) { TraceLine(kind, std::to_string(va
 bool WriteSurfacePicture(const std::string& path) {
   std::string reason;
   if (WritePicture(path, SurfacePixels(), DacRegisters(), reason)) return true;
-  Script.OutputFaults.push_back("cannot write the picture " + QuoteText(path, QuotedPathBytes) + ": " + reason);
+  Script.OutputFaults.push_back(CannotWriteMessage("picture", path, reason));
   return false;
 }
 
@@ -104,8 +104,7 @@ void CompleteTrace() {
   if (Script.Trace.File == nullptr) return;
   std::string reason;
   if (!CompleteOutput(Script.Trace, reason))
-    Script.OutputFaults.push_back("cannot write the trace " + QuoteText(Script.Options.TracePath, QuotedPathBytes) +
-                                  ": " + reason);
+    Script.OutputFaults.push_back(CannotWriteMessage("trace", Script.Options.TracePath, reason));
 }
 
 void CompleteTextScreen() {
@@ -187,7 +186,7 @@ bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::s
   }
   std::string reason;
   if (!options.TracePath.empty() && !OpenOutput(options.TracePath, Script.Trace, reason)) {
-    error = "cannot write the trace " + QuoteText(options.TracePath, QuotedPathBytes) + ": " + reason;
+    error = CannotWriteMessage("trace", options.TracePath, reason);
     return false;
   }
   std::vector<int64_t> shot_times_us;
