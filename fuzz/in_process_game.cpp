@@ -3,9 +3,9 @@
 
 #include "platform/script/embedded_run.h"
 #include "shell/exit_text.h"
-#include "state/game_state.h"
 #include "shell/game_reset.h"
 #include "shell/main_sequence.h"
+#include "state/game_state.h"
 
 GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options) {
   GameRun run{};

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "game_fixture.h"
 #include "platform/backend.h"
 #include "platform/script/picture_file.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "state/game_state.h"
-#include "game_fixture.h"
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "docs/views.png";

@@ -7,9 +7,9 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/invariant.h"
+#include "render/lettering.h"
 #include "render/rasterizer.h"
 #include "state/game_state.h"
-#include "render/lettering.h"
 
 namespace {
 

@@ -44,7 +44,8 @@ void BuildArena() {
       const double q = NormalisedSquare(n, r_squared);
       // Truncation toward zero; both values are positive here.
       pixels[ViewSize * y + x] = static_cast<uint8_t>(static_cast<int>(30 * static_cast<Ext>(q) + 1));
-      ArenaDepth[ViewSize * x + y] = static_cast<uint8_t>(static_cast<int>((1 - static_cast<Ext>(q)) * r + DepthOfCentrePlane));
+      ArenaDepth[ViewSize * x + y] =
+          static_cast<uint8_t>(static_cast<int>((1 - static_cast<Ext>(q)) * r + DepthOfCentrePlane));
     }
   }
 }

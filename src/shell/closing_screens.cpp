@@ -5,10 +5,10 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/ticker.h"
-#include "shell/exit_text.h"
-#include "state/game_state.h"
 #include "render/lettering.h"
+#include "shell/exit_text.h"
 #include "shell/setup_screen.h"
+#include "state/game_state.h"
 
 void ThankYouScreen() {
   // Neither the screen nor the key queue is cleared: the lines go over the match's last

@@ -6,12 +6,12 @@
 #include "match/match_loop.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "render/lettering.h"
 #include "render/palette.h"
 #include "render/sprites.h"
 #include "shell/closing_screens.h"
 #include "shell/exit_text.h"
 #include "state/game_state.h"
-#include "render/lettering.h"
 
 TickHandler SavedTickHandler;
 

@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
-#include "render/lettering.h"
 #include "quiet_backend.h"
+#include "render/lettering.h"
 
 namespace {
 

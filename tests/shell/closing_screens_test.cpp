@@ -6,19 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "game_fixture.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
 #include "platform/ticker.h"
+#include "render/lettering.h"
 #include "shell/closing_screens.h"
 #include "shell/exit_text.h"
-#include "state/game_state.h"
-#include "render/lettering.h"
 #include "shell/setup_screen.h"
-#include "game_fixture.h"
 #include "shell_fake_backend.h"
+#include "state/game_state.h"
 
 namespace {
 

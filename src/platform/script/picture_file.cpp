@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Where libpng's faults go instead of stderr: the program alone speaks, in its own words.
 struct PngFault {
   OutputFile* Output;

@@ -7,12 +7,12 @@
 #include "platform/script/script_file.h"
 #include "platform/ticker.h"
 
-
 using ShotTaker = void (*)(size_t shot_index);
 
-// Sets the clock to 0 with the script's keys (ordered by time; taken over, not copied), the picture times (any order;
-// take_shot gets the index into shot_times_us) and the end time (negative for none). Pictures
-// due at time 0 show the surface before anything is drawn and are taken here.
+// Sets the clock to 0 with the script's keys (ordered by time; taken over, not copied), the
+// picture times (any order; take_shot gets the index into shot_times_us) and the end time
+// (negative for none). Pictures due at time 0 show the surface before anything is drawn and are
+// taken here.
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot);
 int64_t ClockNowUs();

@@ -90,8 +90,11 @@ void WaitOnTheConnection(int wait_ms) {
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || XConnectionHasEvents()) return;
   pollfd watched[2] = {{XConnectionFd(), POLLIN, 0}, {Events.WakeFd, POLLIN, 0}};
   poll(watched, 2, wait_ms);
-  uint64_t wakes = 0;
-  if ((watched[1].revents & POLLIN) != 0 && read(Events.WakeFd, &wakes, sizeof wakes) < 0) wakes = 0;
+  if ((watched[1].revents & POLLIN) != 0) {
+    // Takes the count back to 0; a failed read leaves it set, and the next wait returns at once.
+    uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t taken = read(Events.WakeFd, &wakes, sizeof wakes);
+  }
 }
 
 }  // namespace
@@ -129,8 +132,9 @@ void EventsWait(SteadyTime wake) {
 
 void EventsWake() {
   const uint64_t one = 1;
-  if (Events.WakeFd >= 0 && write(Events.WakeFd, &one, sizeof one) < 0) {
-    // Full only after 2^64 - 1 wake-ups that nobody took: the wait is woken already.
+  // Fails only when the count is full, after 2^64 - 1 wake-ups nobody took: woken already.
+  if (Events.WakeFd >= 0) {
+    [[maybe_unused]] const ssize_t added = write(Events.WakeFd, &one, sizeof one);
   }
   if (Events.WakeEvent == static_cast<uint32_t>(-1)) return;
   SDL_Event event{};
