@@ -60,9 +60,6 @@ class ExitStress : public ::testing::Test {
   void SetUp() override {
     for (const char* program : {"Xvfb", "xdotool", "yes"})
       if (!ProgramOnPath(program)) GTEST_SKIP() << program << " is not installed";
-    std::string pattern = (fs::temp_directory_path() / "zolt2-stress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
     Xvfb = StartVirtualDisplay();
     if (Xvfb.Number < 0) GTEST_SKIP() << "Xvfb did not start";
     const int load = EnvNumber("ZOLT_STRESS_LOAD", std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1));
@@ -74,8 +71,6 @@ class ExitStress : public ::testing::Test {
     for (pid_t busy : Load)
       if (busy > 0) KillChild(busy);
     StopVirtualDisplay(Xvfb);
-    std::error_code ignored;
-    if (!Folder.empty()) fs::remove_all(Folder, ignored);
   }
 
   std::string X(const std::string& command) const { return CommandOutput("DISPLAY=" + Xvfb.Name() + " " + command); }
@@ -123,7 +118,8 @@ class ExitStress : public ::testing::Test {
            seen_err;
   }
 
-  fs::path Folder;
+  const ScratchFolder Scratch;  // removed with everything in it when the test ends
+  const fs::path Folder{Scratch.Path};
   VirtualDisplay Xvfb;
   std::vector<pid_t> Load;
   pid_t Game = -1;
