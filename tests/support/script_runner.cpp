@@ -115,19 +115,23 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(Path, ignored);
 }
 
-CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::string& folder,
-                            const ChildSetup& setup) {
+CommandRun RunCommand(const std::vector<std::string>& command, const std::string& folder, const ChildSetup& setup) {
   // The runner's own files live apart, so that folder holds only what the program made.
   const ScratchFolder own;
   const fs::path out_path = setup.StdoutPath.empty() ? fs::path(own.Path) / "stdout.txt" : fs::path(setup.StdoutPath);
   const fs::path err_path = fs::path(own.Path) / "stderr.txt";
-  std::vector<std::string> command{ZOLT2_SCRIPT_PATH};
-  command.insert(command.end(), args.begin(), args.end());
   CommandRun run;
   run.Status = Spawn(command, folder, setup, out_path.string(), err_path.string());
   if (setup.StdoutPath.empty() && !setup.CloseStdout && !setup.StdoutPipeClosed) run.Stdout = ReadWholeFile(out_path);
   run.Stderr = ReadWholeFile(err_path);
   return run;
+}
+
+CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::string& folder,
+                            const ChildSetup& setup) {
+  std::vector<std::string> command{ZOLT2_SCRIPT_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunCommand(command, folder, setup);
 }
 
 ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_times_ms,

@@ -59,6 +59,10 @@ struct CommandRun {
   std::string Stderr;
 };
 
+// Runs command (the program's path, then its words) in the folder folder, its working directory.
+CommandRun RunCommand(const std::vector<std::string>& command, const std::string& folder,
+                      const ChildSetup& setup = {});
+
 // Runs zolt2-script with args (not the program name) in the folder folder, which is its working
 // directory and holds nothing of the runner's.
 CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::string& folder,

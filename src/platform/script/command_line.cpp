@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 #include "platform/script/script_backend.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 #include "platform/script/output_file.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 #include "platform/script/output_check.h"
 #include "platform/script/output_file.h"
 #include "platform/script/picture_file.h"

@@ -6,7 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 
 namespace {
 

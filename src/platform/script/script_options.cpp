@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 #include "platform/script/script_backend.h"
 #include "platform/script/script_file.h"
 

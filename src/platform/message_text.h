@@ -1,4 +1,4 @@
-// Input repeated in the scripted program's messages, made safe for one line on a terminal.
+// Input repeated in the programs' messages, made safe for one line on a terminal.
 #pragma once
 #include <cstddef>
 #include <string>

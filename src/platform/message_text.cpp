@@ -1,5 +1,5 @@
 // Quoting input in messages.
-#include "platform/script/message_text.h"
+#include "platform/message_text.h"
 
 std::string EscapeText(std::string_view text, size_t max_bytes) {
   static constexpr char Hex[] = "0123456789abcdef";

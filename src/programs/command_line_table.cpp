@@ -1,0 +1,88 @@
+// Reading a command line against a table of options.
+#include "programs/command_line_table.h"
+
+#include <algorithm>
+
+#include "platform/message_text.h"
+
+namespace {
+
+constexpr CommandLineOption HelpOption{"--help", "", "show this help and exit", nullptr};
+constexpr CommandLineOption VersionOption{"--version", "", "show the version and exit", nullptr};
+
+const CommandLineOption* FindOption(std::span<const CommandLineOption> options, std::string_view name) {
+  for (const CommandLineOption& option : options)
+    if (option.Name == name) return &option;
+  return nullptr;
+}
+
+std::string HelpLine(const CommandLineOption& option, size_t width) {
+  std::string head = "  " + std::string(option.Name);
+  if (!option.ValueName.empty()) head += " " + std::string(option.ValueName);
+  head.resize(std::max(width, head.size()), ' ');
+  return head + "  " + std::string(option.Help) + "\n";
+}
+
+size_t HeadWidth(const CommandLineOption& option) {
+  return 2 + option.Name.size() + (option.ValueName.empty() ? 0 : 1 + option.ValueName.size());
+}
+
+}  // namespace
+
+CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options,
+                                   const std::vector<std::string>& args, std::string& error) {
+  bool options_ended = false;  // after "--" no word is an option
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      error = "unexpected argument " + QuoteText(arg) + " (zolt2 --help lists the options)";
+      return CommandLineOutcome::Fault;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    if (name == HelpOption.Name || name == VersionOption.Name) {
+      if (equals != std::string::npos) {
+        error = "option " + std::string(name) + " takes no value";
+        return CommandLineOutcome::Fault;
+      }
+      return name == HelpOption.Name ? CommandLineOutcome::ShowHelp : CommandLineOutcome::ShowVersion;
+    }
+    const CommandLineOption* option = FindOption(options, name);
+    if (option == nullptr) {
+      error = "unknown option " + QuoteText(name) + " (zolt2 --help lists the options)";
+      return CommandLineOutcome::Fault;
+    }
+    std::string value;
+    if (option->ValueName.empty()) {
+      if (equals != std::string::npos) {
+        error = "option " + std::string(name) + " takes no value";
+        return CommandLineOutcome::Fault;
+      }
+    } else if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size() && !args[i + 1].starts_with('-')) {
+      value = args[++i];
+    } else if (i + 1 < args.size()) {
+      error = "option " + std::string(name) + " needs a value, not " + QuoteText(args[i + 1]);
+      return CommandLineOutcome::Fault;
+    }
+    if (!option->ValueName.empty() && value.empty()) {
+      error = "option " + std::string(name) + " needs a value";
+      return CommandLineOutcome::Fault;
+    }
+    if (!option->Apply(value, error)) return CommandLineOutcome::Fault;
+  }
+  return CommandLineOutcome::Run;
+}
+
+std::string OptionsHelp(std::span<const CommandLineOption> options) {
+  size_t width = std::max(HeadWidth(HelpOption), HeadWidth(VersionOption));
+  for (const CommandLineOption& option : options) width = std::max(width, HeadWidth(option));
+  std::string text;
+  for (const CommandLineOption& option : options) text += HelpLine(option, width);
+  return text + HelpLine(HelpOption, width) + HelpLine(VersionOption, width);
+}

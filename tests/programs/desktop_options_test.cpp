@@ -1,0 +1,52 @@
+// zolt2's own command line, as a terminal sees it: help and version on standard output, a word
+// it does not understand refused in one line with status 2 before any window opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "script_runner.h"
+
+namespace {
+
+CommandRun RunZolt2(const std::vector<std::string>& args) {
+  // No display: a run that got as far as opening a window would end with status 1 instead.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const ScratchFolder folder;
+  std::vector<std::string> command{ZOLT2_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunCommand(command, folder.Path);
+}
+
+TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
+  const CommandRun help = RunZolt2({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Stdout.rfind("Usage: zolt2 [OPTION]...\n", 0), 0u) << help.Stdout;
+  EXPECT_NE(help.Stdout.find("  --version  show the version and exit\n"), std::string::npos) << help.Stdout;
+  EXPECT_EQ(help.Stderr, "");
+  const CommandRun version = RunZolt2({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Stdout, "zolt2 " ZOLT_VERSION "\n");
+}
+
+TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Stderr;
+  } cases[] = {
+      {{"--fast"}, "zolt2: unknown option \"--fast\" (zolt2 --help lists the options)\n"},
+      {{"play"}, "zolt2: unexpected argument \"play\" (zolt2 --help lists the options)\n"},
+      {{"--version=2"}, "zolt2: option --version takes no value\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    const CommandRun run = RunZolt2(c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stdout, "");
+  }
+}
+
+}  // namespace
