@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/overlay.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/window.h"
@@ -40,8 +41,10 @@ void PresentIfDue() {
   if (WindowWantsFrame() && Clock::now() >= WindowNextPresentTime()) WindowPresent();
 }
 
-// When the program next has to wake: at limit, or earlier when a frame is waiting to be shown.
+// When the program next has to wake: at limit, or earlier when a frame is waiting to be shown
+// or a note over the picture is due to go.
 SteadyTime WakeTime(SteadyTime limit) {
+  if (WindowIsOpen()) limit = std::min(limit, OverlayNextChange());
   if (WindowWantsFrame()) return std::min(limit, WindowNextPresentTime());
   return limit;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/overlay.h"
 #include "platform/sdl/x_connection.h"
 
 namespace {
@@ -222,6 +223,10 @@ bool WindowIsOpen() { return Win.Window != nullptr; }
 void WindowPresent() {
   if (Win.Renderer == nullptr) return;
   const SteadyTime start = std::chrono::steady_clock::now();
+  // What the window draws over the picture came, went or changed: the whole frame again. While
+  // it is on show every frame is drawn whole, as a partial copy would cover part of it.
+  if (OverlayChanged(start)) Win.Damaged = true;
+  const bool overlay = OverlayVisible(start);
   // The window was resized or toggled fullscreen to another whole multiple: a texture to match.
   const int scale = RendererScale();
   if ((Win.Texture == nullptr || scale != Win.TextureFor) && !MakeTexture(scale)) return;
@@ -240,7 +245,7 @@ void WindowPresent() {
   if (any_change || Win.Damaged) {
     // The renderer draws the area at its own multiple, the texture's pixels land 1:1.
     const SDL_Rect area{changed.X1, changed.Y1, changed.X2 - changed.X1 + 1, changed.Y2 - changed.Y1 + 1};
-    if (Win.KeepsFrame && !Win.Damaged) {
+    if (Win.KeepsFrame && !Win.Damaged && !overlay) {
       const SDL_Rect texture_area = TextureArea(changed);
       SDL_RenderCopy(Win.Renderer, Win.Texture, &texture_area, &area);
     } else {
@@ -248,6 +253,7 @@ void WindowPresent() {
       SDL_RenderClear(Win.Renderer);
       SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
     }
+    OverlayDraw(Win.Renderer, start);
     SDL_RenderPresent(Win.Renderer);
     Win.PresentCost = std::chrono::steady_clock::now() - start;
   }
@@ -258,7 +264,10 @@ void WindowPresent() {
 
 SteadyTime WindowNextPresentTime() { return Win.LastPresent + Win.RefreshInterval; }
 
-bool WindowWantsFrame() { return Win.Window != nullptr && (SurfaceDirty() || Win.Damaged); }
+bool WindowWantsFrame() {
+  return Win.Window != nullptr &&
+         (SurfaceDirty() || Win.Damaged || OverlayChanged(std::chrono::steady_clock::now()));
+}
 
 std::chrono::steady_clock::duration WindowPresentCost() { return Win.PresentCost; }
 

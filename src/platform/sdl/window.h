@@ -18,7 +18,8 @@ bool WindowIsOpen();
 void WindowPresent();
 // The earliest time the next frame may be shown: one refresh interval after the last one.
 SteadyTime WindowNextPresentTime();
-// True when the window needs a new frame: the surface changed, or the window was uncovered or resized.
+// True when the window needs a new frame: the surface or the overlay changed, or the window was
+// uncovered or resized.
 bool WindowWantsFrame();
 // How long the last presentation took (a short delay does not start one it cannot fit).
 std::chrono::steady_clock::duration WindowPresentCost();
