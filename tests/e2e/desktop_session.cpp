@@ -100,6 +100,8 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env) {
                                   "SDL_FRAMEBUFFER_ACCELERATION=0",
                                   "LSAN_OPTIONS=suppressions=" + suppressions.string()};
   env.insert(env.end(), extra_env.begin(), extra_env.end());
+  // A settings folder of the test's own, never the user's; after extra_env, which may name another.
+  env.push_back("XDG_CONFIG_HOME=" + (Folder / "config").string());
   Started = std::chrono::steady_clock::now();
   Game = StartChild({ZOLT2_PATH}, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
   ASSERT_GT(Game, 0);

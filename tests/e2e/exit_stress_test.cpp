@@ -81,7 +81,7 @@ class ExitStress : public ::testing::Test {
     const std::string out = (Folder / "stdout.txt").string(), err = (Folder / "stderr.txt").string();
     Game = StartChild({path != nullptr ? path : ZOLT2_PATH},
                       {"DISPLAY=" + Xvfb.Name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
-                       "SDL_AUDIODRIVER=dummy"},
+                       "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (Folder / "config").string()},
                       out, err);
     if (Game <= 0) return "did not start";
     bool ended = false;

@@ -91,7 +91,8 @@ class FaultPaths : public ::testing::Test {
   }
 
   std::vector<std::string> Env(const std::string& audio = "dummy") const {
-    return {"SDL_AUDIODRIVER=" + audio, "LSAN_OPTIONS=print_suppressions=0:suppressions=" + (Folder / "lsan.supp").string()};
+    return {"SDL_AUDIODRIVER=" + audio, "LSAN_OPTIONS=print_suppressions=0:suppressions=" + (Folder / "lsan.supp").string(),
+            "XDG_CONFIG_HOME=" + (Folder / "config").string()};
   }
 
   void StartGame(std::vector<std::string> env) {

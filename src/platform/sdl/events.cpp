@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/pads.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/x_connection.h"
 
@@ -36,7 +37,10 @@ void TakeKeyDown(const SDL_KeyboardEvent& key) {
     case KeyActionKind::Code: EnqueueKey(action.Value); break;
     case KeyActionKind::Extended: EnqueueExtendedKey(action.Value); break;
     case KeyActionKind::Break: NoteBreak(); break;
-    case KeyActionKind::ToggleFullscreen: WindowToggleFullscreen(); break;
+    case KeyActionKind::ToggleFullscreen:
+      WindowToggleFullscreen();
+      SettingChange(Setting::Fullscreen, WindowIsFullscreen() ? 1 : 0);
+      break;
   }
 }
 

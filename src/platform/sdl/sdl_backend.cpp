@@ -17,6 +17,7 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/overlay.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/window.h"
@@ -168,6 +169,8 @@ const PlatformBackend SdlBackend = {
 void StartSdlBackend() {
   // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The command line's choices are in already; the file's come next, for every part below.
+  SettingsLoad();
   SignalsBlock();
   if (SDL_Init(SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "zolt2: cannot start SDL (%s)\n", SDL_GetError());

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/overlay.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/x_connection.h"
 
 namespace {
@@ -200,6 +201,7 @@ const char* WindowOpen() {
   Win.Damaged = true;
   SDL_StartTextInput();
   XConnectionAttach(Win.Window);
+  if (SettingValue(Setting::Fullscreen) != 0) WindowToggleFullscreen();
   return nullptr;
 }
 
@@ -278,13 +280,18 @@ void WindowNoteDamage(bool display_changed) {
 
 void WindowToggleFullscreen() {
   if (Win.Window == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = WindowIsFullscreen();
   // SDL asks the window manager for full screen and takes the screen's size for the window's
   // at once. With no manager to grant it the window keeps its size, and a picture placed for
   // the whole screen would show only in part: the window stays as it is then.
   if (!full && !XFullscreenPossible()) return;
   SDL_SetWindowFullscreen(Win.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Win.Damaged = true;
+}
+
+bool WindowIsFullscreen() {
+  return Win.Window != nullptr &&
+         (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void WindowSetScale(int scale) {

@@ -7,8 +7,8 @@
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-// Opens the video subsystem, the window "ZOLT 2", its renderer and texture; nullptr on success,
-// else the cause in a few words (valid until the next call).
+// Opens the video subsystem, the window "ZOLT 2", its renderer and texture, in full screen when
+// the settings say so; nullptr on success, else the cause in a few words (valid until the next call).
 const char* WindowOpen();
 // Destroys the window (the video subsystem stays until the program ends).
 void WindowClose();
@@ -25,7 +25,9 @@ bool WindowWantsFrame();
 std::chrono::steady_clock::duration WindowPresentCost();
 // The window has to be drawn again (it was exposed, resized or moved to another display).
 void WindowNoteDamage(bool display_changed);
+// Asks for full screen or a window; full screen only where a window manager can grant it.
 void WindowToggleFullscreen();
+bool WindowIsFullscreen();
 // Resizes the window to scale times the surface (benchmarks and tests); the next frame is whole.
 void WindowSetScale(int scale);
 
