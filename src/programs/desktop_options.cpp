@@ -8,14 +8,46 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_text.h"
+#include "platform/sdl/settings.h"
 #include "programs/command_line_table.h"
 
 namespace {
 
 constexpr int UsageStatus = 2;
 
-// The options, in the order --help lists them.
-constexpr std::array<CommandLineOption, 0> DesktopOptions{};
+// A setting's value for this run, refused unless it is one of the setting's own.
+bool OverrideSetting(Setting setting, std::string_view option, std::string_view value, std::string& error) {
+  int parsed = 0;
+  if (!SettingParse(setting, value, parsed)) {
+    error = "bad " + std::string(option) + " " + QuoteText(value) + " (" + SettingValues(setting) + " expected)";
+    return false;
+  }
+  SettingOverride(setting, parsed);
+  return true;
+}
+
+bool ApplyColours(std::string_view value, std::string& error) {
+  return OverrideSetting(Setting::Colours, "--colours", value, error);
+}
+
+bool ApplyFullscreen(std::string_view, std::string&) {
+  SettingOverride(Setting::Fullscreen, 1);
+  return true;
+}
+
+bool ApplyWindow(std::string_view, std::string&) {
+  SettingOverride(Setting::Fullscreen, 0);
+  return true;
+}
+
+// The options, in the order --help lists them. Those that set a setting hold for this run only:
+// the settings file keeps its own values.
+constexpr std::array<CommandLineOption, 3> DesktopOptions{{
+    {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
+    {"--fullscreen", "", "start in full screen", ApplyFullscreen},
+    {"--window", "", "start in a window", ApplyWindow},
+}};
 
 void ShowHelp() {
   std::printf(

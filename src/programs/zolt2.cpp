@@ -1,10 +1,12 @@
 // zolt2: the game in a desktop window, with the keyboard, the speaker and the tick on SDL2.
 #include "platform/sdl/sdl_backend.h"
 #include "programs/desktop_options.h"
+#include "programs/desktop_settings.h"
 #include "shell/main_sequence.h"
 
 int main(int argc, char** argv) {
   ReadDesktopOptions(argc, argv);
   StartSdlBackend();
+  PassSettingsToGame();
   RunProgram();
 }

@@ -25,6 +25,17 @@ constexpr BankShades Banks[5] = {
     {{16, 16, 16}, {12, 12, 35}},  // wreck, dark grey
 };
 
+// The players' banks in the distinct colours. Orange and sky blue differ in the red-green and the
+// blue-yellow opponent channels and in lightness, so that each common deficiency, which loses
+// one channel, keeps another. The dim shades are darker and greyer, as seen through the arena's
+// shell, but not its blue: a blue ball behind the shell must not vanish into it.
+constexpr BankShades DistinctPlayerBanks[2] = {
+    {{63, 40, 14}, {44, 30, 28}},  // player 1, orange
+    {{14, 40, 63}, {19, 30, 40}},  // player 2, sky blue
+};
+
+PlayerColours ChosenColours = PlayerColours::Classic;
+
 constexpr uint8_t BackgroundGrey = 36;
 constexpr uint8_t FillValue = 64;
 constexpr int FadeSteps = 37;
@@ -65,7 +76,8 @@ void FadeInBackground() {
 
 void SetBankPaletteEntries() {
   for (int b = 0; b < 5; ++b) {
-    const BankShades& bank = Banks[b];
+    const bool distinct = ChosenColours == PlayerColours::Distinct && b < 2;
+    const BankShades& bank = distinct ? DistinctPlayerBanks[b] : Banks[b];
     for (int k = 0; k < 8; ++k) {
       const auto bright = static_cast<uint8_t>(32 + 16 * b + k);
       SetPaletteEntry(bright, Darker(bank.Bright[0], 2 * k), Darker(bank.Bright[1], 2 * k), Darker(bank.Bright[2], 2 * k));
@@ -77,4 +89,11 @@ void SetBankPaletteEntries() {
 
 void UploadPalette() { LoadDacTable(&Palette[0][0]); }
 
-void ResetPalette() { std::memset(Palette, 0, sizeof Palette); }
+void ResetPalette() {
+  std::memset(Palette, 0, sizeof Palette);
+  ChosenColours = PlayerColours::Classic;
+}
+
+void SetPlayerColours(PlayerColours colours) { ChosenColours = colours; }
+
+PlayerColours GetPlayerColours() { return ChosenColours; }

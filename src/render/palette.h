@@ -4,6 +4,14 @@
 
 extern uint8_t Palette[256][3];
 
+// The two players' hues: red and green, as the game always had them, or orange and blue, a pair
+// that the common colour vision deficiencies (red-green and blue-yellow) still tell apart. Only
+// the players' banks change; their shading, the wreck bank and the arena stay as they are.
+enum class PlayerColours : uint8_t { Classic, Distinct };
+// Takes effect at the next SetBankPaletteEntries.
+void SetPlayerColours(PlayerColours colours);
+PlayerColours GetPlayerColours();
+
 // Stores a triple in the table only.
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 // Every table entry to 64, 64, 64.
@@ -16,5 +24,5 @@ void FadeInBackground();
 void SetBankPaletteEntries();
 // All 256 display registers from the table.
 void UploadPalette();
-// Every table entry back to its start value, 0, 0, 0.
+// Every table entry back to its start value, 0, 0, 0, and the players' colours to Classic.
 void ResetPalette();

@@ -7,6 +7,7 @@
 #include "render/palette.h"
 #include "render/sprite_columns.h"
 #include "render/view_columns.h"
+#include "shell/colour_choice.h"
 #include "shell/setup_screen.h"
 #include "state/game_state.h"
 
@@ -18,4 +19,5 @@ void ResetGame() {
   ResetLettering();
   ResetMatchLoop();
   ResetSetupScreen();
+  ResetColourChoice();
 }

@@ -10,6 +10,7 @@
 #include "render/palette.h"
 #include "render/sprites.h"
 #include "shell/closing_screens.h"
+#include "shell/colour_choice.h"
 #include "shell/exit_text.h"
 #include "state/game_state.h"
 
@@ -86,7 +87,10 @@ void AdjustSizes() {
       Halt(0);
     }
     if (key == KeyCode::Enter) return;
-    if (key == 0) ActOnSizeKey(ReadKey());
+    if (key == 0) {
+      const uint8_t scan = ReadKey();
+      if (!ActOnColourKey(scan)) ActOnSizeKey(scan);
+    }
   }
 }
 

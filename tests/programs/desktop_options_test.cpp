@@ -15,6 +15,8 @@ CommandRun RunZolt2(const std::vector<std::string>& args) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   const ScratchFolder folder;
+  // Settings of the test's own: the user's are neither read nor changed.
+  setenv("XDG_CONFIG_HOME", (folder.Path + "/config").c_str(), 1);
   std::vector<std::string> command{ZOLT2_PATH};
   command.insert(command.end(), args.begin(), args.end());
   return RunCommand(command, folder.Path);
@@ -24,7 +26,11 @@ TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
   const CommandRun help = RunZolt2({"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stdout.rfind("Usage: zolt2 [OPTION]...\n", 0), 0u) << help.Stdout;
-  EXPECT_NE(help.Stdout.find("  --version  show the version and exit\n"), std::string::npos) << help.Stdout;
+  for (const char* line : {"  --colours classic|distinct  the players' colours: red and green, or orange and blue\n",
+                           "  --fullscreen                start in full screen\n",
+                           "  --window                    start in a window\n",
+                           "  --version                   show the version and exit\n"})
+    EXPECT_NE(help.Stdout.find(line), std::string::npos) << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
   const CommandRun version = RunZolt2({"--version"});
   EXPECT_EQ(version.Status, 0);
@@ -39,6 +45,10 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--fast"}, "zolt2: unknown option \"--fast\" (zolt2 --help lists the options)\n"},
       {{"play"}, "zolt2: unexpected argument \"play\" (zolt2 --help lists the options)\n"},
       {{"--version=2"}, "zolt2: option --version takes no value\n"},
+      {{"--colours", "pink"}, "zolt2: bad --colours \"pink\" (classic or distinct expected)\n"},
+      {{"--colours=Distinct!"}, "zolt2: bad --colours \"Distinct!\" (classic or distinct expected)\n"},
+      {{"--colours"}, "zolt2: option --colours needs a value\n"},
+      {{"--fullscreen=yes"}, "zolt2: option --fullscreen takes no value\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);

@@ -68,7 +68,7 @@ ScriptKeyList ReadScriptKeys(const std::string& path) {
 
 }  // namespace
 
-void StartScriptProgram(int argc, char** argv) {
+ScriptOptions StartScriptProgram(int argc, char** argv) {
   HoldClosedStandardStreams();
   // A closed pipe is an output that cannot be written, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
@@ -77,4 +77,5 @@ void StartScriptProgram(int argc, char** argv) {
   std::string error;
   if (!ParseScriptOptions(args, options, error)) UsageError(error);
   if (!StartScriptBackend(options, ReadScriptKeys(options.ScriptPath), error)) UsageError(error);
+  return options;
 }

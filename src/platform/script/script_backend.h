@@ -22,6 +22,8 @@ struct ScriptOptions {
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none
   std::string ScriptPath;     // "-" reads standard input
+  // For the game, which the program hands it to: the players' colours, classic or distinct.
+  bool DistinctColours = false;
 };
 
 // Status for a usage or script error; the others are the game's own and these two.

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> ValuedOptions{"--shot",  "--final",        "--trace",
-                                                        "--until", "--refuse-alloc", "--frames"};
+constexpr std::array<std::string_view, 7> ValuedOptions{"--shot",         "--final",  "--trace",  "--until",
+                                                        "--refuse-alloc", "--frames", "--colours"};
 
 bool IsValuedOption(std::string_view name) {
   for (std::string_view option : ValuedOptions)
@@ -35,6 +35,12 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     options.TracePath = value;
   } else if (name == "--frames") {
     options.FramesPrefix = value;
+  } else if (name == "--colours") {
+    if (value != "classic" && value != "distinct") {
+      error = "bad --colours " + QuoteText(value) + " (classic or distinct expected)";
+      return false;
+    }
+    options.DistinctColours = value == "distinct";
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
       error = "bad --until " + QuoteText(value) + " (milliseconds expected)";
@@ -104,7 +110,7 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
   }
   if (!have_script) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
-            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--] SCRIPT";
+            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--colours C] [--] SCRIPT";
     return false;
   }
   return true;
