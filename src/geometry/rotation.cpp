@@ -1,17 +1,14 @@
 // Turning vectors by three angles and back, the angle between two vectors and the arc cosine.
 #include "geometry/rotation.h"
 
-#include <cmath>
-#include <limits>
+#include "geometry/extended.h"
 
-// Every formula here is meant to be formed with a 64-bit significand and rounded to a double
-// only where a value is stored; a narrower long double would change the last bits of the game.
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "zolt2 needs an extended-precision long double (64-bit significand, x86-64 x87)");
+// Every formula here is formed with a 64-bit significand (Extended) and rounded to a double only
+// where a value is stored.
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
 // a*b + c*d formed in extended precision, rounded once to a double.
 double SumOfProducts(double a, double b, double c, double d) {
@@ -31,7 +28,7 @@ Ext SquaredLength(const Vector3& v) {
 }  // namespace
 
 TurnSines SinesOf(double a, double b, double c) {
-  return TurnSines{std::sin(a), std::cos(a), std::sin(b), std::cos(b), std::sin(c), std::cos(c)};
+  return TurnSines{Sine(a), Cosine(a), Sine(b), Cosine(b), Sine(c), Cosine(c)};
 }
 
 Vector3 RotateBySines(Vector3 v, const TurnSines& s) {
@@ -65,8 +62,8 @@ Vector3 RotateBack(Vector3 v, double a, double b, double c) {
 
 double AngleBetween(const Vector3& u, const Vector3& v) {
   const Ext dot = (static_cast<Ext>(u.X) * v.X + static_cast<Ext>(u.Y) * v.Y) + static_cast<Ext>(u.Z) * v.Z;
-  const Ext norm_u = sqrtl(SquaredLength(u));
-  const Ext norm_v = sqrtl(SquaredLength(v));
+  const Ext norm_u = SquareRoot(SquaredLength(u));
+  const Ext norm_v = SquareRoot(SquaredLength(v));
   const double q = static_cast<double>(dot / (norm_u * norm_v));
   return ArcCos(q);
 }
@@ -77,5 +74,5 @@ double ArcCos(double x) {
   if (x == 1.0) return 0.0;
   if (x == -1.0) return static_cast<double>(PiExtended);
   const Ext t = static_cast<Ext>(x);
-  return static_cast<double>(HalfPiExtended - atanl(t / sqrtl(1.0L - t * t)));
+  return static_cast<double>(HalfPiExtended - ArcTangent(t / SquareRoot(1 - t * t)));
 }

@@ -1,5 +1,6 @@
 // Turning vectors by three angles and back, and the angle between two directions.
 #pragma once
+#include "geometry/extended.h"
 #include "geometry/vector3.h"
 
 // The sines and cosines of the three angles A, B, C, each rounded to a double, taken once per
@@ -10,7 +11,7 @@ struct TurnSines {
   double SinC, CosC;
 };
 
-// std::sin and std::cos of a, b and c.
+// The sines and cosines of a, b and c (geometry/extended.h: Sine and Cosine).
 TurnSines SinesOf(double a, double b, double c);
 // Rotate with precomputed sines and cosines; gives exactly what Rotate gives for those angles.
 Vector3 RotateBySines(Vector3 v, const TurnSines& s);
@@ -26,5 +27,7 @@ double ArcCos(double x);
 // The double nearest pi.
 constexpr double Pi = 3.141592653589793115997963468544185161590576171875;
 // The extended-precision values nearest pi and pi/2 (64-bit significand).
-constexpr long double PiExtended = 3.14159265358979323846264338327950288L;
-constexpr long double HalfPiExtended = 1.57079632679489661923132169163975144L;
+constexpr Extended PiExtended =
+    ZOLT_EXTENDED_CONSTANT(3.14159265358979323846264338327950288L, 0xC90FDAA22168C235, 0x4000);
+constexpr Extended HalfPiExtended =
+    ZOLT_EXTENDED_CONSTANT(1.57079632679489661923132169163975144L, 0xC90FDAA22168C235, 0x3FFF);

@@ -3,5 +3,11 @@
 #pragma once
 #include <cmath>
 
+#include "geometry/extended.h"
+
 inline int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-inline int RoundHalfEven(long double value) { return static_cast<int>(std::nearbyint(value)); }
+#if ZOLT_HARDWARE_EXTENDED
+inline int RoundHalfEven(Extended value) { return static_cast<int>(std::nearbyint(value)); }
+#else
+inline int RoundHalfEven(Extended value) { return SoftRoundHalfEven(value); }
+#endif

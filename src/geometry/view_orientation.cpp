@@ -1,11 +1,12 @@
 // The angles that orient a player's view, derived from the player's frame vectors.
 #include "geometry/view_orientation.h"
 
+#include "geometry/extended.h"
 #include "geometry/rotation.h"
 
 namespace {
 // Above this the trial sign of C is taken to be the wrong one.
-constexpr long double WrongTurnThreshold = 1e-5L;
+constexpr Extended WrongTurnThreshold = ZOLT_EXTENDED_CONSTANT(1e-5L, 0xA7C5AC471B478423, 0x3FEE);
 }  // namespace
 
 void ComputeViewAngles(const Vector3& frame_y, const Vector3& frame_z, Angles& angles) {
@@ -13,7 +14,7 @@ void ComputeViewAngles(const Vector3& frame_y, const Vector3& frame_z, Angles& a
   const Vector3& g = frame_y;
 
   // Elevation of F out of the view's y-z plane.
-  const long double from_x_axis = AngleBetween(f, Vector3{1, 0, 0});
+  const Extended from_x_axis = AngleBetween(f, Vector3{1, 0, 0});
   const double b = static_cast<double>(HalfPiExtended - from_x_axis);
 
   // Angle of F's projection on the y-z plane, measured from +z.
@@ -32,7 +33,7 @@ void ComputeViewAngles(const Vector3& frame_y, const Vector3& frame_z, Angles& a
   w = Vector3{0, 1, 0};
   w = Rotate(w, a, b, c);
   // The sign of the turn about F is found by one trial: when +C misses G, -C is taken unchecked.
-  if (static_cast<long double>(AngleBetween(w, g)) > WrongTurnThreshold) c = -c;
+  if (static_cast<Extended>(AngleBetween(w, g)) > WrongTurnThreshold) c = -c;
 
   angles = Angles{a, b, c};
 }

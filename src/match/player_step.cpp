@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "geometry/extended.h"
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
 #include "platform/console.h"
@@ -29,10 +30,10 @@ void TestNewBall(uint8_t player) {
   const int16_t hit_distance = static_cast<int16_t>(2 * BallRadius - 1);
   for (int16_t i = 1; i <= BallCount - 1; ++i) {
     const Vector3 old = LoadBall(i).Position;
-    const long double dx = static_cast<long double>(old.X) - n.X;
-    const long double dy = static_cast<long double>(old.Y) - n.Y;
-    const long double dz = static_cast<long double>(old.Z) - n.Z;
-    const long double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
+    const Extended dx = static_cast<Extended>(old.X) - n.X;
+    const Extended dy = static_cast<Extended>(old.Y) - n.Y;
+    const Extended dz = static_cast<Extended>(old.Z) - n.Z;
+    const Extended d = SquareRoot((dx * dx + dy * dy) + dz * dz);
     if (d < hit_distance) CrashState = player;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "geometry/extended.h"
 #include "platform/graphics.h"
 
 uint8_t BigDot[200];
@@ -34,9 +35,9 @@ void BuildDot(uint8_t* dot, int radius) {
       const int n = (x - radius) * (x - radius) + (y - radius) * (y - radius);
       if (n > radius_squared) continue;
       // q is kept as a double; the shade is then worked out in extended precision from it.
-      const double q = static_cast<double>(static_cast<long double>(n) / radius_squared);
-      const long double shade = 30.0L * static_cast<long double>(q) + 1.0L;
-      dot[4 + side * y + x] = static_cast<uint8_t>(std::trunc(shade));
+      const double q = static_cast<double>(static_cast<Extended>(n) / radius_squared);
+      const Extended shade = 30 * static_cast<Extended>(q) + 1;
+      dot[4 + side * y + x] = TruncateToByte(shade);
     }
   }
 }

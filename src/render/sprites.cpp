@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/extended.h"
 #include "geometry/rounding.h"
 #include "platform/graphics.h"
 #include "state/game_state.h"
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
 // The normalised squared distance n / r^2: the quotient is formed in extended precision and
 // rounded to a double, like every stored intermediate.

@@ -1,0 +1,43 @@
+// The extended-precision type the formulas are evaluated in (64-bit significand, 15-bit
+// exponent, round to nearest even), and the functions the game takes of it.
+//
+// Where long double is the x87 extended type (x86-64), Extended is long double itself and the
+// functions are the platform's. Elsewhere (WebAssembly, whose long double is binary128), or when
+// ZOLT_SOFT_EXTENDED is defined, Extended is SoftExtended, which gives bit for bit what the x87
+// unit gives for every operation; the arc tangent, sine and cosine are then correctly rounded
+// evaluations of the game's own.
+#pragma once
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/soft_extended.h"
+
+#if !defined(ZOLT_SOFT_EXTENDED) && LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+#define ZOLT_HARDWARE_EXTENDED 1
+
+using Extended = long double;
+
+inline Extended SquareRoot(Extended x) { return sqrtl(x); }
+inline Extended ArcTangent(Extended x) { return atanl(x); }
+// Truncated toward zero, for a value within 0..255.
+inline uint8_t TruncateToByte(Extended x) { return static_cast<uint8_t>(std::trunc(x)); }
+inline double Sine(double x) { return std::sin(x); }
+inline double Cosine(double x) { return std::cos(x); }
+// A constant: its literal on the x87, its x87 bits (significand, sign and exponent) elsewhere.
+#define ZOLT_EXTENDED_CONSTANT(literal, significand, sign_exponent) literal
+
+#else
+#define ZOLT_HARDWARE_EXTENDED 0
+
+using Extended = SoftExtended;
+
+inline Extended SquareRoot(Extended x) { return SoftSqrt(x); }
+inline Extended ArcTangent(Extended x) { return SoftArcTan(x); }
+inline uint8_t TruncateToByte(Extended x) { return static_cast<uint8_t>(static_cast<int>(x)); }
+inline double Sine(double x) { return SoftSine(x); }
+inline double Cosine(double x) { return SoftCosine(x); }
+#define ZOLT_EXTENDED_CONSTANT(literal, significand, sign_exponent) \
+  SoftExtended::FromBits(significand, sign_exponent)
+
+#endif
