@@ -91,7 +91,7 @@ void DesktopGame::Key(const char* key) const {
   std::this_thread::sleep_for(250ms);
 }
 
-void DesktopGame::StartGame(const std::vector<std::string>& extra_env) {
+void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
   // The system's D-Bus library keeps a buffer to the end, which a leak-checking build would
   // count against the program.
   const fs::path suppressions = Folder / "lsan.supp";
@@ -103,7 +103,9 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env) {
   // A settings folder of the test's own, never the user's; after extra_env, which may name another.
   env.push_back("XDG_CONFIG_HOME=" + (Folder / "config").string());
   Started = std::chrono::steady_clock::now();
-  Game = StartChild({ZOLT2_PATH}, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
+  std::vector<std::string> command{ZOLT2_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  Game = StartChild(command, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
   ASSERT_GT(Game, 0);
 
   bool ended = false;

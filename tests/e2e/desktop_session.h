@@ -50,9 +50,10 @@ class DesktopGame : public ::testing::Test {
   std::string X(const std::string& command) const;
   // One real key press (XTEST, to the focused window), then a quarter of a second.
   void Key(const char* key) const;
-  // Starts zolt2 drawing in software (the same picture on every machine) with extra_env added,
-  // and waits for its window; fails fatally when none appears. Started is set just before.
-  void StartGame(const std::vector<std::string>& extra_env);
+  // Starts zolt2 with args drawing in software (the same picture on every machine) with
+  // extra_env added, and waits for its window; fails fatally when none appears. Started is set
+  // just before. Its settings live in Folder/config unless extra_env names XDG_CONFIG_HOME.
+  void StartGame(const std::vector<std::string>& extra_env, const std::vector<std::string>& args = {});
   // Gives the window the keyboard, so that real key presses reach it.
   void FocusGame() const;
   // A dump of the whole screen, and where the surface lies in it (fatal failure if it cannot).
