@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README from the scripted program, so that they never go stale:
-# docs/setup.png, docs/match.png, docs/crash.png and docs/play.gif. Builds what it needs with the
-# pictures preset, in a build folder of its own (build/pictures).
+# docs/setup.png, docs/match.png, docs/match-distinct.png, docs/crash.png and docs/play.gif. Builds
+# what it needs with the pictures preset, in a build folder of its own (build/pictures).
 # Usage: tools/make-pictures.sh [OUT_DIR]   (OUT_DIR: default docs)
 #        tools/make-pictures.sh --check     makes them in a scratch folder and fails unless they
 #   equal the committed ones byte for byte; a picture that differs is kept beside the committed
@@ -13,7 +13,7 @@ if [ "${1:-}" = --check ]; then
   trap 'rm -rf "$scratch"' EXIT
   "$0" "$scratch" >/dev/null
   stale=()
-  for f in setup.png match.png crash.png play.gif; do
+  for f in setup.png match.png match-distinct.png crash.png play.gif; do
     new="docs/${f%.*}.new.${f##*.}"
     rm -f "$new"
     if ! cmp -s "$scratch/$f" "docs/$f"; then
@@ -47,6 +47,13 @@ status=$?
 set -e
 [ "$status" -eq 4 ] || { echo "make-pictures: the game ended early (status $status)" >&2; exit 1; }
 
+# The same moment of the same match in the distinct colours, orange and blue.
+set +e
+"$script" --colours distinct --until 9000 --shot 7600="$out/match-distinct.png" docs/scripts/play.script >/dev/null
+status=$?
+set -e
+[ "$status" -eq 4 ] || { echo "make-pictures: the distinct game ended early (status $status)" >&2; exit 1; }
+
 # The crash: the frames shown while the wreck colour runs back along the trail. The picture is
 # the one half way through; the animation ends with the last of them.
 crash_us=$(awk '$2 == "sound" && $3 == 50 { print $1; exit }' "$work/trace")
@@ -61,4 +68,4 @@ last=${crash_frames[-1]}
 frames=()
 for ((n = 2; n <= last; n++)); do frames+=("$(printf '%s/f-%05d.png' "$work" "$n")"); done
 "$gif" "$out/play.gif" 11 "${frames[@]}"
-echo "made $out/setup.png $out/match.png $out/crash.png $out/play.gif (${#frames[@]} frames)"
+echo "made $out/setup.png $out/match.png $out/match-distinct.png $out/crash.png $out/play.gif (${#frames[@]} frames)"
