@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that every file is where a desktop
-# expects it and works: the programs, the desktop entry, the icon and the manual page.
+# expects it and works: the programs, the desktop entry, the software centre's metainfo, the icon
+# and the manual page.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -9,7 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
-for f in bin/zolt2 bin/zolt2-script share/applications/zolt2.desktop \
+for f in bin/zolt2 bin/zolt2-script share/applications/zolt2.desktop share/metainfo/org.example.zolt2.metainfo.xml \
          share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz; do
   [ -e "$prefix/$f" ] || fail "$f is missing"
 done
@@ -20,6 +21,14 @@ grep -qx 'Exec=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the de
 grep -qx 'Icon=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry names no icon"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry is not valid"
+fi
+
+# The software centre finds the game by its metainfo, which launches the desktop entry installed.
+metainfo="$prefix/share/metainfo/org.example.zolt2.metainfo.xml"
+grep -q '<launchable type="desktop-id">zolt2.desktop</launchable>' "$metainfo" \
+  || fail "the metainfo does not launch zolt2.desktop"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >/dev/null || fail "the metainfo is not valid"
 fi
 
 # The icon is a 96 x 96 PNG with a transparent background (the ball preview, magnified).

@@ -7,7 +7,7 @@ what=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
 if [ "$what" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
-            desktop-file-utils)
+            desktop-file-utils appstream)
 fi
 
 sudo=""

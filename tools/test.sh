@@ -22,6 +22,11 @@ run_preset dev
 [ "${1:-}" = --quick ] && exit 0
 tools/make-pictures.sh --check
 tools/check-package.sh build/dev
+# The software centre's metainfo, as a distribution's checks read it (no network).
+appstreamcli validate --no-net packaging/org.example.zolt2.metainfo.xml
+for picture in $(grep -o 'docs/[a-z-]*\.png' packaging/org.example.zolt2.metainfo.xml); do
+  [ -f "$picture" ] || { echo "test.sh: the metainfo shows $picture, which the pictures do not include" >&2; exit 1; }
+done
 # The optimised build that tools/play.sh and the install make, warnings as errors too.
 echo "== release" >&2
 cmake --preset release >/dev/null
