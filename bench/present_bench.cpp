@@ -1,6 +1,8 @@
 // Benchmarks of the desktop presentation: the surface through the DAC into the window's pixels,
-// and the texture update and copy at 2x with SDL's software renderer on the offscreen video
-// driver (no display needed). Prints each frame's cost as a share of one 60 Hz refresh.
+// and the texture update and copy with SDL's software renderer on the offscreen video driver (no
+// display needed), in a 2x window and in windows the size of a 1366 x 768 and a 3840 x 2160
+// screen (what full screen gives there) in each scale mode. Prints each frame's cost as a share
+// of one 60 Hz refresh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +31,36 @@ const PlatformBackend WindowOnly = [] {
   backend.CloseSurface = WindowClose;
   return backend;
 }();
+
+// The window sizes and modes the presentation is timed in.
+struct Showing {
+  const char* Name;
+  int Width, Height;
+  ScaleMode Mode;
+};
+constexpr Showing Showings[] = {
+    {"2x_whole", 1280, 960, ScaleMode::Whole},
+    {"1366x768_whole", 1366, 768, ScaleMode::Whole},
+    {"1366x768_sharp", 1366, 768, ScaleMode::Sharp},  // the default there
+    {"1366x768_nearest", 1366, 768, ScaleMode::Nearest},
+    {"3840x2160_whole", 3840, 2160, ScaleMode::Whole},  // the default there
+    {"3840x2160_sharp", 3840, 2160, ScaleMode::Sharp},
+    {"3840x2160_nearest", 3840, 2160, ScaleMode::Nearest},
+};
+constexpr int ShowingCount = sizeof Showings / sizeof Showings[0];
+
+// The window at the showing's size and mode, its whole first frame already shown.
+void ShowAs(benchmark::State& state) {
+  const Showing& showing = Showings[state.range(0)];
+  state.SetLabel(showing.Name);
+  WindowSetSize(showing.Width, showing.Height);
+  WindowChooseScaleMode(showing.Mode);
+  WindowPresent();
+}
+
+void EveryShowing(benchmark::internal::Benchmark* benchmark) {
+  for (int i = 0; i < ShowingCount; ++i) benchmark->Arg(i);
+}
 
 uint8_t Surface[640 * 480];
 uint32_t Pixels[640 * 480 * 4];  // room for the surface at 2x
@@ -68,16 +100,18 @@ BENCHMARK(BM_FindChangedRect)->Unit(benchmark::kMicrosecond);
 
 // A new DAC every frame (the fade): the whole surface converted and copied.
 void BM_PresentNewDac(benchmark::State& state) {
+  ShowAs(state);
   int n = 0;
   for (auto _ : state) {
     LoadDacTable(Dac[++n & 1]);
     WindowPresent();
   }
 }
-BENCHMARK(BM_PresentNewDac)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentNewDac)->Apply(EveryShowing)->Unit(benchmark::kMicrosecond);
 
 // Both views redrawn (a move of the match).
 void BM_PresentBothViews(benchmark::State& state) {
+  ShowAs(state);
   int n = 0;
   for (auto _ : state) {
     ++n;
@@ -85,36 +119,38 @@ void BM_PresentBothViews(benchmark::State& state) {
     WindowPresent();
   }
 }
-BENCHMARK(BM_PresentBothViews)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBothViews)->Apply(EveryShowing)->Unit(benchmark::kMicrosecond);
 
 // One dot of the lettering (14 x 14) drawn between frames.
 void BM_PresentOneDot(benchmark::State& state) {
   static uint8_t dot[2][4 + 14 * 14] = {{13, 0, 13, 0}, {13, 0, 13, 0}};
   for (int i = 0; i < 14 * 14; ++i) dot[1][4 + i] = 7;
+  ShowAs(state);
   int n = 0;
   for (auto _ : state) {
     PutImage(300, 200, dot[++n & 1], CopyPut);
     WindowPresent();
   }
 }
-BENCHMARK(BM_PresentOneDot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOneDot)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // Nothing changed since the last frame.
 void BM_PresentUnchanged(benchmark::State& state) {
-  WindowPresent();
+  ShowAs(state);
   for (auto _ : state) {
     PutPixel(10, 10, GetPixel(10, 10));
     WindowPresent();
   }
 }
-BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentUnchanged)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 class ShareReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        RealTimeUs[run.run_name.str()] = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        RealTimeUs[run.report_label.empty() ? run.run_name.str() : run.run_name.function_name + " " + run.report_label] =
+            run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> RealTimeUs;
@@ -125,13 +161,13 @@ class ShareReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // SDL's own software renderer on a window that shows nowhere, as on a machine without a GPU.
+  // SDL's own software renderer on a window that shows nowhere, as on a machine without a GPU;
+  // SDL_RENDER_DRIVER=opengl (say) in the environment times another renderer.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
   MakeContent();
   RegisterBackend(&WindowOnly);
   InitGraph();
-  WindowSetScale(2);
   std::vector<uint8_t> start(Dac[0], Dac[0] + sizeof Dac[0]);
   LoadDacTable(start.data());
   for (int y = 0; y < 480; ++y)
@@ -139,9 +175,9 @@ int main(int argc, char** argv) {
   WindowPresent();
   ShareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nShares of one refresh interval (16.7 ms) per frame at 2x:\n");
+  std::printf("\nShares of one refresh interval (16.7 ms) per frame:\n");
   for (const auto& [name, time_us] : reporter.RealTimeUs)
-    std::printf("%-36s %8.4f\n", name.c_str(), time_us / RefreshIntervalUs);
+    std::printf("%-44s %8.4f\n", name.c_str(), time_us / RefreshIntervalUs);
   benchmark::Shutdown();
   return 0;
 }

@@ -41,12 +41,17 @@ bool ApplyWindow(std::string_view, std::string&) {
   return true;
 }
 
+bool ApplyScale(std::string_view value, std::string& error) {
+  return OverrideSetting(Setting::Scale, "--scale", value, error);
+}
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 3> DesktopOptions{{
+constexpr std::array<CommandLineOption, 4> DesktopOptions{{
     {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
+    {"--scale", "MODE", "how the picture fills the window: auto, whole, sharp or nearest", ApplyScale},
 }};
 
 void ShowHelp() {

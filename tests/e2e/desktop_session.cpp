@@ -71,7 +71,7 @@ void DesktopGame::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "zolt2-e2e-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   Folder = pattern;
-  Display = StartVirtualDisplay();
+  Display = StartVirtualDisplay(Screen);
   if (Display.Number < 0) GTEST_SKIP() << "Xvfb did not start";
 }
 

@@ -69,6 +69,8 @@ class DesktopGame : public ::testing::Test {
   int WaitForGameEnd(std::chrono::milliseconds timeout);
 
   std::filesystem::path Folder;
+  // The virtual display's screen; a fixture of its own may set another before SetUp.
+  std::string Screen = "1280x1024x24";
   VirtualDisplay Display;
   pid_t Game = -1;
   std::string Window;

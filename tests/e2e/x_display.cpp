@@ -41,14 +41,14 @@ bool ProgramOnPath(const char* program) {
   return false;
 }
 
-VirtualDisplay StartVirtualDisplay() {
+VirtualDisplay StartVirtualDisplay(const std::string& screen) {
   VirtualDisplay display;
   int fds[2];
   if (pipe(fds) != 0) return display;
   // Xvfb writes the number of the display it took to this descriptor once it accepts clients.
   // Without -noreset it starts afresh whenever its last client leaves, and drops a client that
   // connects meanwhile: on a busy machine a game starting as a probe ends would find no display.
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                    "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv = Pointers(args);
   posix_spawn_file_actions_t actions;

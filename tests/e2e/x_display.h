@@ -9,14 +9,14 @@
 // True when program is found on PATH.
 bool ProgramOnPath(const char* program);
 
-// Starts Xvfb on a display number that is free (it picks one itself): 1280 x 1024, 24 bits.
-// Number is -1 when it did not start.
+// Starts Xvfb on a display number that is free (it picks one itself), with one screen of screen
+// ("WIDTHxHEIGHTxDEPTH"). Number is -1 when it did not start.
 struct VirtualDisplay {
   pid_t Pid = -1;
   int Number = -1;
   std::string Name() const { return ":" + std::to_string(Number); }
 };
-VirtualDisplay StartVirtualDisplay();
+VirtualDisplay StartVirtualDisplay(const std::string& screen = "1280x1024x24");
 void StopVirtualDisplay(VirtualDisplay& display);
 
 // Starts args[0] with extra_env added to the environment, stdout and stderr into files.

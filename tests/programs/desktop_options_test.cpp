@@ -29,12 +29,23 @@ TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
   for (const char* line : {"  --colours classic|distinct  the players' colours: red and green, or orange and blue\n",
                            "  --fullscreen                start in full screen\n",
                            "  --window                    start in a window\n",
+                           "  --scale MODE                how the picture fills the window: auto, whole, sharp or nearest\n",
                            "  --version                   show the version and exit\n"})
     EXPECT_NE(help.Stdout.find(line), std::string::npos) << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
   const CommandRun version = RunZolt2({"--version"});
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Stdout, "zolt2 " ZOLT_VERSION "\n");
+}
+
+// Every mode's name is taken: the program goes on to open its window, which fails here.
+TEST(DesktopOptions, TheScaleModesAreTaken) {
+  for (const char* mode : {"auto", "whole", "sharp", "nearest"}) {
+    SCOPED_TRACE(mode);
+    const CommandRun run = RunZolt2({"--scale", mode});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Stderr.find("cannot open the game window"), std::string::npos) << run.Stderr;
+  }
 }
 
 TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
@@ -49,6 +60,9 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--colours=Distinct!"}, "zolt2: bad --colours \"Distinct!\" (classic or distinct expected)\n"},
       {{"--colours"}, "zolt2: option --colours needs a value\n"},
       {{"--fullscreen=yes"}, "zolt2: option --fullscreen takes no value\n"},
+      {{"--scale", "blurry"}, "zolt2: bad --scale \"blurry\" (auto, whole, sharp or nearest expected)\n"},
+      {{"--scale=sharp!"}, "zolt2: bad --scale \"sharp!\" (auto, whole, sharp or nearest expected)\n"},
+      {{"--scale"}, "zolt2: option --scale needs a value\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);

@@ -41,6 +41,7 @@ void TakeKeyDown(const SDL_KeyboardEvent& key) {
       WindowToggleFullscreen();
       SettingChange(Setting::Fullscreen, WindowIsFullscreen() ? 1 : 0);
       break;
+    case KeyActionKind::NextScaleMode: WindowNextScaleMode(); break;
   }
 }
 

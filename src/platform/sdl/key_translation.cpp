@@ -68,6 +68,8 @@ KeyAction TranslateKeyDown(int scancode, uint16_t modifiers, bool repeat) {
   // The full-screen toggle belongs to the window, not the game; a held key toggles only once.
   if (scancode == SDL_SCANCODE_F11 || (enter && alt))
     return repeat ? Nothing : KeyAction{KeyActionKind::ToggleFullscreen, 0};
+  // So is the choice of scale mode, on a key that was never a game key.
+  if (scancode == SDL_SCANCODE_F12) return repeat ? Nothing : KeyAction{KeyActionKind::NextScaleMode, 0};
   if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_C)) return {KeyActionKind::Break, 0};
 
   if (enter) return Code(13);

@@ -1,9 +1,9 @@
-// What one key event of the window means to the program: the codes to queue, a break, or the
-// full-screen toggle. Pure functions of the event's fields, so a test can drive them.
+// What one key event of the window means to the program: the codes to queue, a break, the
+// full-screen toggle or the next scale mode. Pure functions of the event's fields, so a test can drive them.
 #pragma once
 #include <cstdint>
 
-enum class KeyActionKind : uint8_t { None, Code, Extended, Break, ToggleFullscreen };
+enum class KeyActionKind : uint8_t { None, Code, Extended, Break, ToggleFullscreen, NextScaleMode };
 
 // Kind Code: Value is the character to queue; Extended: Value is the PC scan code read after a 0.
 struct KeyAction {

@@ -33,7 +33,8 @@ constexpr SettingRow Rows[SettingCount] = {
     {"mute", SettingKind::Switch, 0, 0, 1, {}},
     {"colours", SettingKind::Choice, 0, 0, 1, {"classic", "distinct"}},
     {"fullscreen", SettingKind::Switch, 0, 0, 1, {}},
-    {"scale", SettingKind::Choice, 0, 0, 1, {"auto", "whole"}},
+    // auto: each size of the window takes its default mode; then the window's modes in order.
+    {"scale", SettingKind::Choice, 0, 0, 3, {"auto", "whole", "sharp", "nearest"}},
 };
 
 // The file's format. A file of a higher version is read as far as its lines are understood and

@@ -1,4 +1,5 @@
-// The window, its renderer and the streaming texture that the surface is converted into.
+// The window, its renderer and the streaming texture that the surface is converted into, at the
+// size and place of the picture in the window.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/overlay.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int DefaultRefreshHz = 60;
+// How long the name of a newly chosen scale mode stays over the picture.
+constexpr auto ScaleNoteTime = std::chrono::milliseconds(1500);
 
 struct WindowState {
   SDL_Window* Window;
@@ -22,10 +26,21 @@ struct WindowState {
   SDL_Texture* Texture;
   Uint32 FormatCode;
   SDL_PixelFormat* Format;  // the texture's pixel format, for the colour table
-  // The texture is TextureScale times the surface, made for a renderer drawing the surface at
-  // TextureFor times its size: equal unless the renderer could not make a texture that large.
+  // The mode chosen in the settings, on the command line or with the key; without one each size
+  // of the window takes its default.
+  bool ModeChosen;
+  ScaleMode ChosenMode;
+  // The picture's place in the window, and the layout the texture was made for.
+  PictureLayout Layout;
+  PictureLayout TextureFor;
+  // The texture holds the picture at its size in the window (TextureScale times the surface in
+  // whole mode, every pixel made from its taps otherwise), unless the renderer could not make
+  // one that large: then it is the surface's size and the renderer scales it.
+  bool OneToOne;
+  bool Tapped;
   int TextureScale;
-  int TextureFor;
+  std::vector<AxisTap> Columns, Rows;
+  std::vector<uint32_t> Scratch;
   // SDL's software renderer draws into the window's own pixels, which stay from one frame to
   // the next: only the changed part has to be copied there. Other renderers lose the frame.
   bool KeepsFrame;
@@ -101,56 +116,101 @@ bool ShowsAWindow() {
   return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-// The whole multiple the renderer draws the surface at (integer scaling keeps it whole), at least 1.
-int RendererScale() {
-  float x = 1, y = 1;
-  SDL_RenderGetScale(Win.Renderer, &x, &y);
-  return std::max(1, static_cast<int>(std::min(x, y)));
+// The picture's place and scaling for the window's present size, in the mode chosen or the
+// default for that size.
+PictureLayout CurrentLayout() {
+  int width = ScreenWidth, height = ScreenHeight;
+  if (SDL_GetRendererOutputSize(Win.Renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    width = ScreenWidth, height = ScreenHeight;
+  const ScaleMode mode = Win.ModeChosen ? Win.ChosenMode : DefaultScaleMode(width, height);
+  return LayoutPicture(mode, width, height);
 }
 
-// Makes the streaming texture scale times the surface, so that the renderer copies it to the
-// window 1:1: writing each pixel as a block while converting costs far less than SDL's own
-// scaling of the frame. Falls back on the surface's size (SDL scales it then) where the renderer
-// cannot make a texture that large; false when not even that can be made.
-bool MakeTexture(int scale) {
+bool SameTexture(const PictureLayout& a, const PictureLayout& b) {
+  return a.Mode == b.Mode && a.Prescale == b.Prescale && a.Area.W == b.Area.W && a.Area.H == b.Area.H;
+}
+
+SDL_Texture* StreamingTexture(int width, int height) {
+  return SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, width, height);
+}
+
+// Makes the streaming texture the picture's own size, so that the renderer copies it to the
+// window 1:1: writing each pixel as a block (whole mode) or from its taps while converting costs
+// far less than SDL's own scaling of the frame, and only the changed part is converted. Falls
+// back on the surface's size (SDL scales it then) where the renderer cannot make a texture that
+// large; false when not even that can be made.
+bool MakeTexture(const PictureLayout& layout) {
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
   Win.TextureValid = false;
   Win.Damaged = true;
-  Win.TextureFor = scale;
-  Win.TextureScale = scale;
-  Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, ScreenWidth * scale,
-                                  ScreenHeight * scale);
-  if (Win.Texture == nullptr && scale > 1) {
+  Win.TextureFor = layout;
+  Win.Tapped = layout.Mode != ScaleMode::Whole;
+  Win.TextureScale = Win.Tapped ? 1 : layout.Prescale;
+  Win.Texture = StreamingTexture(layout.Area.W, layout.Area.H);
+  Win.OneToOne = Win.Texture != nullptr;
+  if (Win.Tapped && Win.Texture != nullptr) {
+    Win.Columns.resize(static_cast<size_t>(layout.Area.W));
+    Win.Rows.resize(static_cast<size_t>(layout.Area.H));
+    Win.Scratch.resize(2 * static_cast<size_t>(layout.Area.W));
+    MakeAxisTaps(layout.Mode, ScreenWidth, layout.Prescale, layout.Area.W, Win.Columns.data());
+    MakeAxisTaps(layout.Mode, ScreenHeight, layout.Prescale, layout.Area.H, Win.Rows.data());
+  }
+  if (Win.Texture == nullptr) {
+    Win.Tapped = false;
     Win.TextureScale = 1;
-    Win.Texture = SDL_CreateTexture(Win.Renderer, Win.FormatCode, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                    ScreenHeight);
+    Win.Texture = StreamingTexture(ScreenWidth, ScreenHeight);
   }
   if (Win.Texture == nullptr) return false;
-  SDL_SetTextureScaleMode(Win.Texture, SDL_ScaleModeNearest);
+  const bool blends = !Win.OneToOne && layout.Mode == ScaleMode::Sharp;
+  SDL_SetTextureScaleMode(Win.Texture, blends ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   // Every pixel is opaque: a plain copy, not a blend that would read the window back.
   SDL_SetTextureBlendMode(Win.Texture, SDL_BLENDMODE_NONE);
   return true;
 }
 
-// Where rect of the surface lies in the texture.
-SDL_Rect TextureArea(SurfaceRect rect) {
-  const PixelArea area = ScaledArea(rect, Win.TextureScale);
-  return {area.X, area.Y, area.W, area.H};
-}
-
-// Converts rect into the texture and notes it as shown; false when the texture cannot be locked.
-bool UploadRect(SurfaceRect rect) {
-  const SDL_Rect area = TextureArea(rect);
-  void* locked = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(Win.Texture, &area, &locked, &pitch_bytes) != 0) return false;
+// Converts rect of the surface into the texture, the part of the texture it changed in part,
+// and notes it as shown; false when the texture cannot be locked.
+bool UploadRect(SurfaceRect rect, SDL_Rect& part) {
+  if (Win.Tapped) {
+    // Every picture pixel that takes any of the changed surface pixels, blended or not.
+    const TapSpan columns = TappedSpan(Win.Columns.data(), static_cast<int>(Win.Columns.size()), rect.X1, rect.X2);
+    const TapSpan rows = TappedSpan(Win.Rows.data(), static_cast<int>(Win.Rows.size()), rect.Y1, rect.Y2);
+    part = {columns.Begin, rows.Begin, columns.End - columns.Begin, rows.End - rows.Begin};
+  } else {
+    const PixelArea area = ScaledArea(rect, Win.TextureScale);
+    part = {area.X, area.Y, area.W, area.H};
+  }
   const uint8_t* source = SurfacePixels();
-  ConvertRect(source, Win.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
-  SDL_UnlockTexture(Win.Texture);
+  if (part.w > 0 && part.h > 0) {
+    void* locked = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(Win.Texture, &part, &locked, &pitch_bytes) != 0) return false;
+    if (Win.Tapped)
+      ConvertTapped(source, Win.Colours, Win.Columns.data(), Win.Rows.data(), {part.x, part.y, part.w, part.h},
+                    static_cast<uint8_t*>(locked), pitch_bytes, Win.Scratch.data());
+    else
+      ConvertRect(source, Win.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
+    SDL_UnlockTexture(Win.Texture);
+  }
   for (int y = rect.Y1; y <= rect.Y2; ++y)
     std::memcpy(&Win.ShownPixels[y * ScreenWidth + rect.X1], &source[y * ScreenWidth + rect.X1],
                 static_cast<size_t>(rect.X2 - rect.X1 + 1));
   return true;
+}
+
+// The overlay draws in the surface's coordinates: the renderer maps them onto the picture's place.
+void DrawOverlay(const SDL_Rect& picture, SteadyTime now) {
+  if (!OverlayVisible(now)) {
+    OverlayDraw(Win.Renderer, now);  // notes that nothing is shown
+    return;
+  }
+  // The viewport is taken in the scale of the moment: set at 1, it stays in the window's pixels.
+  SDL_RenderSetViewport(Win.Renderer, &picture);
+  SDL_RenderSetScale(Win.Renderer, static_cast<float>(picture.w) / ScreenWidth,
+                     static_cast<float>(picture.h) / ScreenHeight);
+  OverlayDraw(Win.Renderer, now);
+  SDL_RenderSetScale(Win.Renderer, 1, 1);
+  SDL_RenderSetViewport(Win.Renderer, nullptr);
 }
 
 }  // namespace
@@ -187,13 +247,15 @@ const char* WindowOpen() {
   SDL_SetWindowMinimumSize(Win.Window, ScreenWidth, ScreenHeight);
   Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
   if (Win.Renderer == nullptr) return Fail("no renderer");
-  // Whole multiples only, centred with black bars: every surface pixel the same size.
-  SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(Win.Renderer, SDL_TRUE);
   Win.FormatCode = TextureFormat();
   Win.Format = SDL_AllocFormat(Win.FormatCode);
   if (Win.Format == nullptr) return Fail("no pixel format");
-  if (!MakeTexture(RendererScale())) return Fail("no texture");
+  // The settings' mode, or the command line's; auto leaves it to each size of the window.
+  const int scale_setting = SettingValue(Setting::Scale);
+  Win.ModeChosen = scale_setting > 0;
+  if (Win.ModeChosen) Win.ChosenMode = static_cast<ScaleMode>(scale_setting - 1);
+  Win.Layout = CurrentLayout();
+  if (!MakeTexture(Win.Layout)) return Fail("no texture");
   Win.KeepsFrame = KeepsFrameBetweenPresents();
   Win.TextureValid = false;
   UpdateRefreshInterval();
@@ -229,9 +291,9 @@ void WindowPresent() {
   // it is on show every frame is drawn whole, as a partial copy would cover part of it.
   if (OverlayChanged(start)) Win.Damaged = true;
   const bool overlay = OverlayVisible(start);
-  // The window was resized or toggled fullscreen to another whole multiple: a texture to match.
-  const int scale = RendererScale();
-  if ((Win.Texture == nullptr || scale != Win.TextureFor) && !MakeTexture(scale)) return;
+  // The window was resized, toggled fullscreen or given another mode: a texture to match.
+  Win.Layout = CurrentLayout();
+  if ((Win.Texture == nullptr || !SameTexture(Win.Layout, Win.TextureFor)) && !MakeTexture(Win.Layout)) return;
   const uint8_t* dac = DacRegisters();
   SurfaceRect changed{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
@@ -242,20 +304,22 @@ void WindowPresent() {
     changed = ChangedRect(SurfacePixels(), Win.ShownPixels);
   }
   const bool any_change = changed.X2 >= changed.X1;
-  if (any_change) Win.TextureValid = UploadRect(changed);
+  SDL_Rect part{0, 0, 0, 0};
+  if (any_change) Win.TextureValid = UploadRect(changed, part);
   // The same picture as the last frame: it stays on the screen, and the frame still counts.
   if (any_change || Win.Damaged) {
-    // The renderer draws the area at its own multiple, the texture's pixels land 1:1.
-    const SDL_Rect area{changed.X1, changed.Y1, changed.X2 - changed.X1 + 1, changed.Y2 - changed.Y1 + 1};
-    if (Win.KeepsFrame && !Win.Damaged && !overlay) {
-      const SDL_Rect texture_area = TextureArea(changed);
-      SDL_RenderCopy(Win.Renderer, Win.Texture, &texture_area, &area);
+    const PixelArea& place = Win.Layout.Area;
+    const SDL_Rect picture{place.X, place.Y, place.W, place.H};
+    if (Win.KeepsFrame && Win.OneToOne && !Win.Damaged && !overlay) {
+      // The texture's pixels land 1:1 on the window's.
+      const SDL_Rect target{place.X + part.x, place.Y + part.y, part.w, part.h};
+      if (part.w > 0 && part.h > 0) SDL_RenderCopy(Win.Renderer, Win.Texture, &part, &target);
     } else {
       SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
       SDL_RenderClear(Win.Renderer);
-      SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
+      SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, &picture);
     }
-    OverlayDraw(Win.Renderer, start);
+    DrawOverlay(picture, start);
     SDL_RenderPresent(Win.Renderer);
     Win.PresentCost = std::chrono::steady_clock::now() - start;
   }
@@ -294,8 +358,25 @@ bool WindowIsFullscreen() {
          (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void WindowSetScale(int scale) {
+void WindowSetScale(int scale) { WindowSetSize(ScreenWidth * scale, ScreenHeight * scale); }
+
+void WindowSetSize(int width, int height) {
   if (Win.Window == nullptr) return;
-  SDL_SetWindowSize(Win.Window, ScreenWidth * scale, ScreenHeight * scale);
+  SDL_SetWindowSize(Win.Window, width, height);
   Win.Damaged = true;
+}
+
+void WindowChooseScaleMode(ScaleMode mode) {
+  Win.ModeChosen = true;
+  Win.ChosenMode = mode;
+  Win.Damaged = true;
+}
+
+void WindowNextScaleMode() {
+  if (Win.Renderer == nullptr) return;
+  WindowChooseScaleMode(NextScaleMode(CurrentLayout().Mode));
+  SettingChange(Setting::Scale, 1 + static_cast<int>(Win.ChosenMode));
+  std::string note = "SCALE: ";
+  for (const char c : ScaleModeName(Win.ChosenMode)) note += static_cast<char>(c - 'a' + 'A');
+  OverlayNote(note, ScaleNoteTime);
 }

@@ -1,4 +1,5 @@
-// The game window: the surface shown through the DAC, scaled crisply with its 4:3 kept.
+// The game window: the surface shown through the DAC, scaled to the window in one of the scale
+// modes with its 4:3 kept.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -28,6 +29,15 @@ void WindowNoteDamage(bool display_changed);
 // Asks for full screen or a window; full screen only where a window manager can grant it.
 void WindowToggleFullscreen();
 bool WindowIsFullscreen();
-// Resizes the window to scale times the surface (benchmarks and tests); the next frame is whole.
+// Resizes the window to scale times the surface, or to width x height (benchmarks and tests);
+// the next frame is whole.
 void WindowSetScale(int scale);
+void WindowSetSize(int width, int height);
+// Chooses how the picture fills the window from now on (benchmarks and tests). The window opens
+// in the mode of the scale setting; at auto each size of the window takes its default mode
+// (DefaultScaleMode).
+void WindowChooseScaleMode(ScaleMode mode);
+// The scale key: chooses the mode after the one shown, names it briefly over the picture and
+// keeps it in the settings.
+void WindowNextScaleMode();
 

@@ -113,6 +113,9 @@ TEST_F(Settings, GoodFilesAreReadAsWritten) {
       {"fullscreen = off\n", Setting::Fullscreen, 0},
       {"fullscreen = on\n", Setting::Fullscreen, 1},
       {"scale = whole\n", Setting::Scale, 1},
+      {"scale = sharp\n", Setting::Scale, 2},
+      {"scale = Nearest\n", Setting::Scale, 3},
+      {"scale = auto\n", Setting::Scale, 0},
       {"version = 1\ncolours = distinct\n", Setting::Colours, 1},
   };
   for (const auto& c : cases) {
@@ -232,12 +235,13 @@ TEST_F(Settings, AFileFromANewerVersionIsReadAsFarAsUnderstoodAndKeptAsItIs) {
       "colours = distinct\n"
       "volume = 25\n"
       "volume-curve = logarithmic\n"
-      "scale = sharp\n"
+      "scale = crt\n"
       "[window]\n";
   Write(File, future);
   // The newer file's own values are no fault of it; a line this version cannot read is reported.
   EXPECT_EQ(Load(), "zolt2: the settings \"" + File.string() +
-                        "\", line 5: scale \"sharp\" is not auto or whole (and 1 more lines not understood): those "
+                        "\", line 5: scale \"crt\" is not auto, whole, sharp or nearest (and 1 more lines not "
+                        "understood): those "
                         "lines are skipped\n");
   EXPECT_EQ(SettingValue(Setting::Colours), 1);
   EXPECT_EQ(SettingValue(Setting::Volume), 25);
@@ -297,7 +301,7 @@ TEST_F(Settings, TheFirstChangeMakesTheFolderAndAFileThatSaysWhatItHolds) {
             "# mute: on or off\n"
             "# colours: classic or distinct\n"
             "# fullscreen: on or off\n"
-            "# scale: auto or whole\n"
+            "# scale: auto, whole, sharp or nearest\n"
             "version = 1\n"
             "colours = distinct\n");
   EXPECT_EQ(fs::status(Config).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -397,7 +401,7 @@ TEST(SettingsValues, EachSettingNamesAndReadsItsOwnValues) {
       {Setting::Mute, "mute", "on or off"},
       {Setting::Colours, "colours", "classic or distinct"},
       {Setting::Fullscreen, "fullscreen", "on or off"},
-      {Setting::Scale, "scale", "auto or whole"},
+      {Setting::Scale, "scale", "auto, whole, sharp or nearest"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SettingKey(c.Which), c.Key);
