@@ -1,6 +1,7 @@
 // The game run in-process: zero state, one embedded run of the program, zero state again.
 #include "in_process_game.h"
 
+#include "computer/computer_choice.h"
 #include "platform/script/embedded_run.h"
 #include "shell/exit_text.h"
 #include "shell/game_reset.h"
@@ -10,6 +11,12 @@
 GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options) {
   GameRun run{};
   ResetGame();
+  // The computer players the options choose, as zolt2-script takes them.
+  for (int p = 0; p < 2; ++p) {
+    ComputerPlays[p] = options.Computer[p];
+    if (options.ComputerLevel[p] >= 0) ComputerLevels[p] = static_cast<ComputerLevel>(options.ComputerLevel[p]);
+  }
+  ComputerSeed = options.ComputerSeed;
   run.Status = RunScriptEmbedded(options, script_text, RunProgram, run.Text, run.Error);
   run.Score[0] = Score[0];
   run.Score[1] = Score[1];

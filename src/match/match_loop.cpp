@@ -2,6 +2,8 @@
 // keys between moves, the crash sequence and the scores.
 #include "match/match_loop.h"
 
+#include "computer/computer_choice.h"
+#include "computer/computer_player.h"
 #include "match/player_step.h"
 #include "match/round_start.h"
 #include "platform/console.h"
@@ -39,8 +41,8 @@ void ShowCrash() {
   }
 }
 
-// Acts on one extended key by its scan code; only the cursor keys steer (player 2).
-void ActOnScanCode(uint8_t scan) {
+// The cursor keys steer player 2.
+void SteerByScanCode(uint8_t scan) {
   switch (scan) {
     case ScanCode::Up: Motion[1] = {StepAngle, 0.0}; break;
     case ScanCode::Down: Motion[1] = {-StepAngle, 0.0}; break;
@@ -50,8 +52,8 @@ void ActOnScanCode(uint8_t scan) {
   }
 }
 
-// Acts on one ordinary character; only the lower-case letters steer (player 1).
-void ActOnCharacter(uint8_t key) {
+// The lower-case letters steer player 1, Tab warps player 1 and Enter player 2.
+void SteerByCharacter(uint8_t key) {
   switch (key) {
     case 's': Motion[0] = {StepAngle, 0.0}; break;
     case 'x': Motion[0] = {-StepAngle, 0.0}; break;
@@ -61,6 +63,35 @@ void ActOnCharacter(uint8_t key) {
     case KeyCode::Enter: WarpRequest[1] = true; break;
     default: break;
   }
+}
+
+// Acts on one extended key by its scan code; only the cursor keys steer (player 2).
+void ActOnScanCode(uint8_t scan) {
+  if (ComputerPlays[1]) return;
+  SteerByScanCode(scan);
+}
+
+// Acts on one ordinary character; only the lower-case letters steer (player 1).
+void ActOnCharacter(uint8_t key) {
+  if (key == KeyCode::Enter ? ComputerPlays[1] : ComputerPlays[0]) return;
+  SteerByCharacter(key);
+}
+
+// The computer's choice for player, made as the player's own keys would make it: a steering
+// key when the heading changes, the warp key for a warp.
+void SteerByComputer(uint8_t player) {
+  const ComputerDecision decision = DecideComputerMove(player);
+  if (decision.Move.Towards != HeadingOf(Motion[player])) {
+    constexpr uint8_t Letters[HeadingCount] = {'s', 'x', 'y', 'c'};
+    constexpr uint8_t Cursors[HeadingCount] = {ScanCode::Up, ScanCode::Down, ScanCode::Left, ScanCode::Right};
+    const int heading = static_cast<int>(decision.Move.Towards);
+    if (player == 0) {
+      SteerByCharacter(Letters[heading]);
+    } else {
+      SteerByScanCode(Cursors[heading]);
+    }
+  }
+  if (decision.Move.Warp) SteerByCharacter(player == 0 ? KeyCode::Tab : KeyCode::Enter);
 }
 
 // Reads every waiting key in typing order. Returns false at Escape, leaving later keys queued.
@@ -89,12 +120,16 @@ void TimerTick() {
 }
 
 void RunMatch() {
+  if (AnyComputerPlays()) PrepareComputerPlayers();
   StartRound();
   uint8_t mover = 0;
   for (;;) {
     TickCount.store(0);
     PlayerStep(mover);
     mover = static_cast<uint8_t>(1 - mover);
+    // The computer decides for the player who moves next, inside the pass, so its thinking
+    // never lengthens the pass; a person's keys are read after the pass, as always.
+    if (CrashState == Playing && ComputerPlays[mover]) SteerByComputer(mover);
     WaitForPassEnd();
     if (CrashState != Playing) {
       ShowCrash();

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "geometry/extended.h"
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
 #include "platform/console.h"
 #include "platform/invariant.h"
 #include "render/rasterizer.h"
+#include "state/ball_contact.h"
 #include "state/game_state.h"
 
 namespace {
@@ -26,15 +26,8 @@ void TurnFrame(uint8_t player, double a, double b, double c) {
 // Every older ball is tested, even after a hit.
 void TestNewBall(uint8_t player) {
   const Vector3 n = LoadBall(BallCount).Position;
-  // Formed in 16-bit arithmetic; an exact integer, compared with the extended distance.
-  const int16_t hit_distance = static_cast<int16_t>(2 * BallRadius - 1);
   for (int16_t i = 1; i <= BallCount - 1; ++i) {
-    const Vector3 old = LoadBall(i).Position;
-    const Extended dx = static_cast<Extended>(old.X) - n.X;
-    const Extended dy = static_cast<Extended>(old.Y) - n.Y;
-    const Extended dz = static_cast<Extended>(old.Z) - n.Z;
-    const Extended d = SquareRoot((dx * dx + dy * dy) + dz * dz);
-    if (d < hit_distance) CrashState = player;
+    if (BallsTouch(LoadBall(i).Position, n)) CrashState = player;
   }
 }
 

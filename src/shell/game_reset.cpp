@@ -2,6 +2,8 @@
 // no module below has to know the others.
 #include "shell/game_reset.h"
 
+#include "computer/computer_choice.h"
+#include "computer/computer_player.h"
 #include "match/match_loop.h"
 #include "render/lettering.h"
 #include "render/palette.h"
@@ -20,4 +22,6 @@ void ResetGame() {
   ResetMatchLoop();
   ResetSetupScreen();
   ResetColourChoice();
+  ResetComputerChoice();
+  ResetComputerPlayer();
 }

@@ -21,10 +21,18 @@ struct ScriptOptions {
   int64_t UntilUs = -1;  // negative: no end time
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none
+  // The players the computer steers (index 0 is player 1), each one's level as its number in
+  // ScriptComputerLevels (-1: the game's own choice), and the seed of its choices.
+  bool Computer[2] = {false, false};
+  int ComputerLevel[2] = {-1, -1};
+  uint64_t ComputerSeed = 0;
   std::string ScriptPath;     // "-" reads standard input
   // For the game, which the program hands it to: the players' colours, classic or distinct.
   bool DistinctColours = false;
 };
+
+// The computer's levels as --level names them, in the game's order.
+constexpr const char* ScriptComputerLevels[] = {"easy", "medium", "hard"};
 
 // Status for a usage or script error; the others are the game's own and these two.
 constexpr int UsageErrorStatus = 2;

@@ -1,6 +1,7 @@
 // The command line of the scripted program.
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "platform/message_text.h"
@@ -9,12 +10,48 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> ValuedOptions{"--shot",         "--final",  "--trace",  "--until",
-                                                        "--refuse-alloc", "--frames", "--colours"};
+constexpr std::array<std::string_view, 10> ValuedOptions{"--shot",    "--final",    "--trace", "--until",
+                                                         "--refuse-alloc", "--frames", "--colours", "--computer",
+                                                         "--level", "--seed"};
 
 bool IsValuedOption(std::string_view name) {
   for (std::string_view option : ValuedOptions)
     if (option == name) return true;
+  return false;
+}
+
+// "1", "2" or "both": the players the computer steers, added to those already chosen.
+bool SetComputer(const std::string& value, ScriptOptions& options, std::string& error) {
+  if (value == "1" || value == "both") options.Computer[0] = true;
+  if (value == "2" || value == "both") options.Computer[1] = true;
+  if (value == "1" || value == "2" || value == "both") return true;
+  error = "bad --computer " + QuoteText(value) + " (1, 2 or both expected)";
+  return false;
+}
+
+// "LEVEL" for both players, or "P=LEVEL" for player P alone.
+bool SetLevel(const std::string& value, ScriptOptions& options, std::string& error) {
+  std::string_view name = value;
+  int first = 0;
+  int last = 1;
+  if (name.size() > 2 && (name[0] == '1' || name[0] == '2') && name[1] == '=') {
+    first = last = name[0] - '1';
+    name.remove_prefix(2);
+  }
+  for (int level = 0; level < static_cast<int>(std::size(ScriptComputerLevels)); ++level) {
+    if (name == ScriptComputerLevels[level]) {
+      for (int p = first; p <= last; ++p) options.ComputerLevel[p] = level;
+      return true;
+    }
+  }
+  error = "bad --level " + QuoteText(value) + " (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)";
+  return false;
+}
+
+bool SetSeed(const std::string& value, ScriptOptions& options, std::string& error) {
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), options.ComputerSeed);
+  if (fault == std::errc{} && end == value.data() + value.size()) return true;
+  error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
   return false;
 }
 
@@ -41,6 +78,12 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
       return false;
     }
     options.DistinctColours = value == "distinct";
+  } else if (name == "--computer") {
+    return SetComputer(value, options, error);
+  } else if (name == "--level") {
+    return SetLevel(value, options, error);
+  } else if (name == "--seed") {
+    return SetSeed(value, options, error);
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
       error = "bad --until " + QuoteText(value) + " (milliseconds expected)";
@@ -110,7 +153,8 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
   }
   if (!have_script) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
-            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--colours C] [--] SCRIPT";
+            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--colours C] "
+            "[--computer 1|2|both] [--level [P=]LEVEL] [--seed N] [--] SCRIPT";
     return false;
   }
   return true;

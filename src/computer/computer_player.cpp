@@ -1,0 +1,87 @@
+// The levels of the computer player, and its seeded choices among equal moves.
+#include "computer/computer_player.h"
+
+#include "computer/ball_index.h"
+#include "computer/computer_choice.h"
+#include "computer/move_search.h"
+#include "computer/sample_grid.h"
+#include "state/game_state.h"
+
+namespace {
+
+// Each player's own stream of choices (SplitMix64), seeded at the match start.
+uint64_t ChoiceState[2];
+uint8_t Choosing;
+
+uint64_t NextChoice(uint8_t player) {
+  uint64_t z = (ChoiceState[player] += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int PickBelow(uint8_t player, int count) { return static_cast<int>(NextChoice(player) % static_cast<uint64_t>(count)); }
+
+int TieBreak(int count) { return PickBelow(Choosing, count); }
+
+// The level's work for one decision. Hard's budget keeps the worst case (the smallest balls,
+// the largest arena) under two milliseconds on one core.
+SearchBudget BudgetOf(ComputerLevel level) {
+  switch (level) {
+    case ComputerLevel::Medium: return SearchBudget{20000, 2};
+    case ComputerLevel::Hard: return SearchBudget{120000, 16};
+    case ComputerLevel::Easy: break;
+  }
+  return SearchBudget{0, 0};
+}
+
+// Easy: it never steers into a ball it can see one move ahead, but it looks no further, never
+// warps by choice, and now and then turns for no reason; so it boxes itself in.
+constexpr uint64_t EasyWanderChance = 12;  // in a hundred decisions
+
+ComputerDecision DecideEasily(uint8_t player) {
+  HeadMove safe[5];
+  const int count = SafeMoves(player, safe);
+  const Heading current = HeadingOf(Motion[player]);
+  ComputerDecision decision{HeadMove{current, false}, 0, 0, count};
+  if (count == 0) return decision;
+  int turns[5];
+  int turn_count = 0;
+  bool straight_safe = false;
+  for (int m = 0; m < count; ++m) {
+    if (safe[m].Warp) continue;
+    if (safe[m].Towards == current) straight_safe = true;
+    turns[turn_count++] = m;
+  }
+  const bool wander = NextChoice(player) % 100 < EasyWanderChance;
+  if (straight_safe && !wander) return decision;
+  decision.Move = turn_count > 0 ? safe[turns[PickBelow(player, turn_count)]] : safe[0];
+  return decision;
+}
+
+}  // namespace
+
+void PrepareComputerPlayers() {
+  BuildSampleGrid();
+  ForgetBallList();
+  PrepareHeadMotion();
+  for (int p = 0; p < 2; ++p) {
+    ChoiceState[p] = ComputerSeed * 2 + static_cast<uint64_t>(p);
+    NextChoice(static_cast<uint8_t>(p));
+  }
+}
+
+ComputerDecision DecideComputerMove(uint8_t player) {
+  FollowBallList();
+  if (ComputerLevels[player] == ComputerLevel::Easy) return DecideEasily(player);
+  Choosing = player;
+  const SearchResult found = SearchMove(player, BudgetOf(ComputerLevels[player]), TieBreak);
+  return ComputerDecision{found.Move, found.Depth, found.Visits, found.SafeMoveCount};
+}
+
+void ResetComputerPlayer() {
+  ChoiceState[0] = ChoiceState[1] = 0;
+  Choosing = 0;
+  ResetSampleGrid();
+  ForgetBallList();
+}

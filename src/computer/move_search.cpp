@@ -1,0 +1,196 @@
+// Alpha-beta over the players' alternating moves, iteratively deepened on a budget of work.
+#include "computer/move_search.h"
+
+#include <algorithm>
+
+#include "computer/ball_index.h"
+#include "computer/sample_grid.h"
+#include "computer/territory.h"
+#include "state/ball_contact.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr int Win = 1000000;
+constexpr int Infinity = 2 * Win;
+constexpr int MaxPath = 32;
+// Points around a new head that count towards hugging a wall, in ball radii.
+constexpr double HugRadii = 2.5;
+
+// The search's own copy of the players and the balls it has laid along the current line.
+Head Heads[2];
+bool WarpPending[2];
+Vector3 Path[MaxPath];
+int PathLength;
+uint8_t Me;
+bool Solo;  // the players cannot meet: only Me moves, each for its own room
+int64_t VisitLimit;
+bool OutOfBudget;
+
+bool Crashes(const Vector3& centre) {
+  for (int i = 0; i < PathLength; ++i)
+    if (BallsTouch(Path[i], centre)) return true;
+  return TouchesListedBall(centre);
+}
+
+void LayBall(const Vector3& centre) {
+  Path[PathLength++] = centre;
+  BlockAround(centre, 1);
+}
+
+void LiftBall() {
+  --PathLength;
+  BlockAround(Path[PathLength], -1);
+}
+
+int Evaluate(int side) {
+  const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
+  const Territory t = MeasureTerritory(heads, Me);
+  const int value = Solo || t.Separated ? t.Room[Me] - t.Room[1 - Me] : t.Lead;
+  return side == Me ? value : -value;
+}
+
+int Search(int side, int depth, int ply, int alpha, int beta) {
+  if (depth == 0 || PathLength == MaxPath) {
+    const int value = Evaluate(side);
+    if (TerritoryVisits > VisitLimit) OutOfBudget = true;
+    return value;
+  }
+  HeadMove moves[5];
+  const int count = CandidateMoves(Heads[side], WarpPending[side], moves);
+  int best = -Infinity;
+  for (int m = 0; m < count; ++m) {
+    const Head next = MovedHead(Heads[side], moves[m], false);
+    int score;
+    if (Crashes(next.Position)) {
+      // A crash ends the round against the mover; a later one is the lesser loss.
+      score = -(Win - ply);
+    } else {
+      const Head saved = Heads[side];
+      const bool saved_warp = WarpPending[side];
+      Heads[side] = next;
+      WarpPending[side] = false;
+      LayBall(next.Position);
+      score = Solo ? Search(side, depth - 1, ply + 1, alpha, beta) : -Search(1 - side, depth - 1, ply + 1, -beta, -alpha);
+      LiftBall();
+      Heads[side] = saved;
+      WarpPending[side] = saved_warp;
+    }
+    if (OutOfBudget) return 0;
+    best = std::max(best, score);
+    alpha = std::max(alpha, score);
+    if (alpha >= beta) break;
+  }
+  return best;
+}
+
+// Blocked points around a place: more of them means the move runs along a wall.
+int Hug(const Vector3& place) {
+  int blocked = 0;
+  VisitSamplesNear(place, HugRadii * BallRadius, [&](int i) { blocked += BlockCount[i] > 0; });
+  return blocked;
+}
+
+}  // namespace
+
+int CandidateMoves(const Head& head, bool warp_requested, HeadMove moves[5]) {
+  const Heading current = HeadingOf(head.Motion);
+  const Heading back = ReverseOf(current);
+  int count = 0;
+  moves[count++] = HeadMove{current, warp_requested};
+  for (int h = 0; h < HeadingCount; ++h) {
+    const Heading heading = static_cast<Heading>(h);
+    if (heading != current && heading != back) moves[count++] = HeadMove{heading, warp_requested};
+  }
+  // A requested warp cannot be taken back; without one, a warp keeps the heading.
+  if (!warp_requested) moves[count++] = HeadMove{current, true};
+  return count;
+}
+
+int SafeMoves(uint8_t player, HeadMove safe[5]) {
+  const Head head = CurrentHead(player);
+  HeadMove moves[5];
+  const int count = CandidateMoves(head, WarpRequest[player], moves);
+  int found = 0;
+  for (int m = 0; m < count; ++m) {
+    if (!TouchesListedBall(MovedHead(head, moves[m], true).Position)) safe[found++] = moves[m];
+  }
+  return found;
+}
+
+SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_break)(int count)) {
+  Me = player;
+  const uint8_t other = static_cast<uint8_t>(1 - player);
+  Heads[0] = CurrentHead(0);
+  Heads[1] = CurrentHead(1);
+  WarpPending[Me] = WarpRequest[Me];
+  WarpPending[other] = WarpRequest[other];
+  PathLength = 0;
+  TerritoryVisits = 0;
+  VisitLimit = budget.Visits;
+  OutOfBudget = false;
+
+  struct RootMove {
+    HeadMove Move;
+    Head Next;
+    int Score;
+    int Hug;
+  } root[5];
+  HeadMove moves[5];
+  const int count = CandidateMoves(Heads[Me], WarpPending[Me], moves);
+  int safe = 0;
+  for (int m = 0; m < count; ++m) {
+    const Head next = MovedHead(Heads[Me], moves[m], true);
+    if (!TouchesListedBall(next.Position)) root[safe++] = RootMove{moves[m], next, 0, Hug(next.Position)};
+  }
+  SearchResult result{HeadMove{HeadingOf(Heads[Me].Motion), false}, false, -Win, 0, 0, safe};
+  if (safe == 0) return result;
+  if (safe == 1) {
+    // Nothing to weigh.
+    result.Move = root[0].Move;
+    result.Safe = true;
+    return result;
+  }
+
+  const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
+  Solo = MeasureTerritory(heads, Me).Separated;
+
+  for (int depth = 1; depth <= budget.MaxDepth; ++depth) {
+    int scores[5];
+    int alpha = -Infinity;
+    for (int m = 0; m < safe && !OutOfBudget; ++m) {
+      Heads[Me] = root[m].Next;
+      WarpPending[Me] = false;
+      LayBall(root[m].Next.Position);
+      // The root is searched with a window open below, so that every move's score is exact
+      // enough to order the next depth; only moves that cannot beat the best are cut.
+      scores[m] = Solo ? Search(Me, depth - 1, 1, alpha - 1, Infinity)
+                       : -Search(other, depth - 1, 1, -Infinity, -(alpha - 1));
+      LiftBall();
+      alpha = std::max(alpha, scores[m]);
+      if (depth == 1) OutOfBudget = false;  // the first depth is always finished
+    }
+    if (OutOfBudget) break;
+    for (int m = 0; m < safe; ++m) root[m].Score = scores[m];
+    // The best first for the next depth; equal scores keep their order.
+    std::stable_sort(root, root + safe, [](const RootMove& a, const RootMove& b) { return a.Score > b.Score; });
+    result.Depth = depth;
+    // A forced win, or a loss whatever the move: looking deeper changes nothing.
+    if (root[0].Score >= Win - MaxPath || root[0].Score <= -(Win - MaxPath)) break;
+  }
+
+  // Among the best, the one that hugs the most; among those, the tie-break's pick.
+  int ties = 0;
+  int best_hug = -1;
+  for (int m = 0; m < safe && root[m].Score == root[0].Score; ++m) best_hug = std::max(best_hug, root[m].Hug);
+  int tied[5];
+  for (int m = 0; m < safe && root[m].Score == root[0].Score; ++m)
+    if (root[m].Hug == best_hug) tied[ties++] = m;
+  const int chosen = tied[ties > 1 ? tie_break(ties) : 0];
+
+  result.Move = root[chosen].Move;
+  result.Safe = true;
+  result.Score = root[chosen].Score;
+  result.Visits = TerritoryVisits;
+  return result;
+}

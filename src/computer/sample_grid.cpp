@@ -1,0 +1,106 @@
+// The sampled sphere and which of its points the balls block.
+#include "computer/sample_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/extended.h"
+#include "geometry/rotation.h"
+#include "state/game_state.h"
+
+int SampleCount;
+Vector3 SamplePoint[MaxSamples];
+uint8_t NeighbourCount[MaxSamples];
+int16_t Neighbour[MaxSamples][MaxNeighbours];
+uint16_t BlockCount[MaxSamples];
+SpatialHash<MaxSamples> SampleHash;
+
+namespace {
+
+int16_t BuiltArenaRadius;
+int16_t BuiltBallRadius;
+
+// A hexagonal lattice of spacing d holds one point per 0.866 d^2.
+constexpr double HexArea = 0.8660254037844386;
+
+// A point is blocked within this many ball radii of a ball centre. Less than the collision
+// distance (two radii), so that a lane one ball wide between two trails keeps a line of free
+// points; more than the reach through the gap between two neighbouring balls of a trail, so
+// that no free point sees across a trail.
+constexpr double BlockRadii = 1.4;
+// The points around a head that its next moves reach first: the seeds of its room.
+constexpr double SeedRadii = 2.5;
+// Neighbours are the points within this many lattice spacings.
+constexpr double NeighbourSpacings = 1.45;
+
+double BlockDistance() { return BlockRadii * BallRadius; }
+
+}  // namespace
+
+void BuildSampleGrid() {
+  if (BuiltArenaRadius == ArenaRadius && BuiltBallRadius == BallRadius && SampleCount > 0) {
+    ClearBlocks();
+    return;
+  }
+  BuiltArenaRadius = ArenaRadius;
+  BuiltBallRadius = BallRadius;
+  const double r = ArenaRadius;
+  const double area = 4.0 * Pi * r * r;
+  const double wanted = std::ceil(area / (HexArea * BallRadius * BallRadius));
+  SampleCount = static_cast<int>(std::min<double>(wanted, MaxSamples));
+  const double spacing = std::sqrt(area / (HexArea * SampleCount));
+  const double neighbour_distance = NeighbourSpacings * spacing;
+  ClearSpatialHash(SampleHash, std::max({neighbour_distance, SeedRadii * BallRadius, BlockDistance()}));
+
+  // The Fibonacci lattice: equal steps of z, the golden angle round the axis. The game's own
+  // sine and cosine, the same on every platform, so every back end samples the same points.
+  const double golden_angle = Pi * (3.0 - std::sqrt(5.0));
+  for (int i = 0; i < SampleCount; ++i) {
+    const double z = 1.0 - (2.0 * i + 1.0) / SampleCount;
+    const double ring = std::sqrt(1.0 - z * z);
+    const double angle = golden_angle * i;
+    SamplePoint[i] = Vector3{r * ring * Cosine(angle), r * ring * Sine(angle), r * z};
+    AddToSpatialHash(SampleHash, SamplePoint[i]);
+  }
+  for (int i = 0; i < SampleCount; ++i) {
+    // The nearest few within reach, nearest first.
+    struct Near {
+      double Distance;
+      int Index;
+    } nearest[MaxNeighbours];
+    int found = 0;
+    VisitSamplesNear(SamplePoint[i], neighbour_distance, [&](int j) {
+      if (j == i) return;
+      const double dx = SamplePoint[j].X - SamplePoint[i].X;
+      const double dy = SamplePoint[j].Y - SamplePoint[i].Y;
+      const double dz = SamplePoint[j].Z - SamplePoint[i].Z;
+      const Near candidate{dx * dx + dy * dy + dz * dz, j};
+      int at = found < MaxNeighbours ? found++ : MaxNeighbours;
+      if (at == MaxNeighbours) {
+        if (candidate.Distance >= nearest[MaxNeighbours - 1].Distance) return;
+        at = MaxNeighbours - 1;
+      }
+      while (at > 0 && (nearest[at - 1].Distance > candidate.Distance ||
+                        (nearest[at - 1].Distance == candidate.Distance && nearest[at - 1].Index > j))) {
+        nearest[at] = nearest[at - 1];
+        --at;
+      }
+      nearest[at] = candidate;
+    });
+    NeighbourCount[i] = static_cast<uint8_t>(found);
+    for (int k = 0; k < found; ++k) Neighbour[i][k] = static_cast<int16_t>(nearest[k].Index);
+  }
+  ClearBlocks();
+}
+
+void BlockAround(const Vector3& centre, int delta) {
+  VisitSamplesNear(centre, BlockDistance(),
+                   [&](int i) { BlockCount[i] = static_cast<uint16_t>(BlockCount[i] + delta); });
+}
+
+void ClearBlocks() { std::fill(BlockCount, BlockCount + SampleCount, uint16_t{0}); }
+
+void ResetSampleGrid() {
+  SampleCount = 0;
+  BuiltArenaRadius = BuiltBallRadius = 0;
+}

@@ -1,0 +1,45 @@
+// The sphere sampled: points spread evenly over the arena (a Fibonacci lattice) about one ball
+// radius apart, each with its nearest neighbours, standing in for a grid of cells. A point is
+// blocked while it lies near a ball: the search counts free points as room.
+#pragma once
+#include <cstdint>
+
+#include "geometry/vector3.h"
+
+constexpr int MaxSamples = 20000;
+constexpr int MaxNeighbours = 8;
+
+extern int SampleCount;
+extern Vector3 SamplePoint[MaxSamples];
+extern uint8_t NeighbourCount[MaxSamples];
+extern int16_t Neighbour[MaxSamples][MaxNeighbours];
+// How many balls (listed or laid by the look-ahead) block each point; 0 is free.
+extern uint16_t BlockCount[MaxSamples];
+
+// Samples the sphere of ArenaRadius for BallRadius, unless it already is; BlockCount all 0.
+void BuildSampleGrid();
+// Every point free.
+void ClearBlocks();
+// Adds delta (1 or -1) to the count of every point the ball at centre blocks.
+void BlockAround(const Vector3& centre, int delta);
+// Calls visit(i) for every point i closer to place than distance (at most 1.6 ball radii).
+template <typename Visit>
+void VisitSamplesNear(const Vector3& place, double distance, Visit visit);
+// The grid back to its start: nothing sampled.
+void ResetSampleGrid();
+
+// Internals of VisitSamplesNear.
+#include "computer/spatial_hash.h"
+extern SpatialHash<MaxSamples> SampleHash;
+
+template <typename Visit>
+void VisitSamplesNear(const Vector3& place, double distance, Visit visit) {
+  const double limit = distance * distance;
+  VisitNearbyPoints(SampleHash, place, [&](int i) {
+    const double dx = SamplePoint[i].X - place.X;
+    const double dy = SamplePoint[i].Y - place.Y;
+    const double dz = SamplePoint[i].Z - place.Z;
+    if (dx * dx + dy * dy + dz * dz < limit) visit(i);
+    return true;
+  });
+}

@@ -1,0 +1,17 @@
+// The room of each player: the free points of the sampled sphere that each head reaches first.
+#pragma once
+#include <cstdint>
+
+#include "geometry/vector3.h"
+
+struct Territory {
+  int Lead;        // points player `me` reaches first less those the other reaches first
+  bool Separated;  // no free point is reachable by both
+  int Room[2];     // free points each reaches first (all it can reach when separated), by player
+};
+
+// Breadth-first from both heads at once over the free points (BlockCount 0); the room of a
+// player is what it owns, all it can reach when the two are separated. Counts every point it
+// takes from a queue in TerritoryVisits, the measure of the search's budget.
+Territory MeasureTerritory(const Vector3 heads[2], uint8_t me);
+extern int64_t TerritoryVisits;
