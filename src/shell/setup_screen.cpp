@@ -3,6 +3,9 @@
 #include "shell/setup_screen.h"
 
 
+#include <string>
+
+#include "computer/computer_choice.h"
 #include "match/match_loop.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -28,6 +31,11 @@ constexpr int16_t SmallestBallRadius = 3;
 constexpr int16_t StartingBallRadius = 8;
 constexpr int16_t ArenaPreviewX = 0;
 constexpr int16_t ArenaPreviewY = 140;
+// The lines that show who plays each side, right of the arena preview and under the ball's.
+constexpr int16_t ChoiceX = 300;
+constexpr int16_t ChoiceY = 300;
+constexpr int16_t ChoicePitch = 30;
+constexpr int16_t ChoiceLineHeight = 16;
 
 void ShowTitle() {
   SetColor(255);
@@ -77,11 +85,48 @@ void ActOnSizeKey(uint8_t scan) {
   }
 }
 
-// One pass per key until Enter; Escape ends the program here.
+// "1: PERSON", "2: HARD COMPUTER": each player's line, over a cleared band.
+void ShowComputerChoice() {
+  SetFillStyle(SolidFill, 0);
+  Bar(ChoiceX, ChoiceY, ScreenWidth - 1, ChoiceY + ChoicePitch + ChoiceLineHeight);
+  for (int p = 0; p < 2; ++p) {
+    std::string line = std::to_string(p + 1) + ": ";
+    if (ComputerPlays[p]) {
+      for (const char c : ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])])
+        line += static_cast<char>(c - 'a' + 'A');
+      line += " COMPUTER";
+    } else {
+      line += "PERSON";
+    }
+    DrawDotText(ChoiceX, static_cast<int16_t>(ChoiceY + ChoicePitch * p), line);
+  }
+}
+
+// The key 1 or 2 moves that player on: a person, then the computer at each level from the
+// easiest, then a person again.
+void ChangeComputerChoice(int player) {
+  if (!ComputerPlays[player]) {
+    ComputerPlays[player] = true;
+    ComputerLevels[player] = ComputerLevel::Easy;
+  } else if (ComputerLevels[player] == ComputerLevel::Hard) {
+    ComputerPlays[player] = false;
+  } else {
+    ComputerLevels[player] = static_cast<ComputerLevel>(static_cast<int>(ComputerLevels[player]) + 1);
+  }
+}
+
+// One pass per key until Enter; Escape ends the program here. The players' lines show once a
+// computer plays, from the command line or from the keys 1 and 2.
 void AdjustSizes() {
+  bool show_choice = AnyComputerPlays();
   for (;;) {
     ShowPreviews();
+    if (show_choice) ShowComputerChoice();
     const uint8_t key = ReadKey();
+    if (key == '1' || key == '2') {
+      ChangeComputerChoice(key - '1');
+      show_choice = true;
+    }
     if (key == KeyCode::Escape) {
       ExitScreen();
       Halt(0);

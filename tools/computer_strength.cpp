@@ -1,0 +1,141 @@
+// The computer player's strength: whole scripted matches to 99 of the hard level against an
+// opponent (a random steerer, or the computer at a level), run in this process on the virtual
+// clock. Prints the wins of each side and the survival: the mean balls laid per round as a
+// share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2.
+//
+//   computer_strength [--opponent random|easy|medium|hard] [--arena R] [--ball r]
+//                     [--matches N] [--seed S]
+//
+// The hard player takes player 2 in even matches and player 1 in odd ones. The random steerer
+// presses one of its four steering keys at random moments, 0.1 to 1.5 s apart.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "in_process_game.h"
+
+namespace {
+
+struct Setting {
+  std::string Opponent = "random";
+  int Arena = 110;
+  int Ball = 8;
+  int Matches = 10;
+  uint64_t Seed = 1;
+};
+
+[[noreturn]] void Usage(const std::string& message) {
+  std::fprintf(stderr, "computer_strength: %s\n", message.c_str());
+  std::exit(2);
+}
+
+Setting ReadSetting(int argc, char** argv) {
+  Setting s;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (i + 1 >= argc) Usage("option " + std::string(name) + " needs a value");
+    const std::string value = argv[++i];
+    if (name == "--opponent") {
+      s.Opponent = value;
+    } else if (name == "--arena") {
+      s.Arena = std::atoi(value.c_str());
+    } else if (name == "--ball") {
+      s.Ball = std::atoi(value.c_str());
+    } else if (name == "--matches") {
+      s.Matches = std::atoi(value.c_str());
+    } else if (name == "--seed") {
+      s.Seed = std::strtoull(value.c_str(), nullptr, 10);
+    } else {
+      Usage("unknown option " + std::string(name));
+    }
+  }
+  if (s.Opponent != "random" && s.Opponent != "easy" && s.Opponent != "medium" && s.Opponent != "hard")
+    Usage("--opponent is random, easy, medium or hard");
+  if (s.Arena < 50 || s.Arena > 110 || s.Arena % 5 != 0 || s.Ball < 3 || s.Ball > 12 || s.Matches < 1)
+    Usage("--arena 50..110 in fives, --ball 3..12, --matches from 1");
+  return s;
+}
+
+// The setup keys for the sizes, Enter, the random steerer's keys if it plays, and a key for
+// the thank-you screen far beyond the match's end.
+std::string MatchScript(const Setting& s, int human, uint64_t seed) {
+  std::ostringstream text;
+  for (int a = 110; a > s.Arena; a -= 5) text << "100 Down\n";
+  for (int b = 8; b > s.Ball; --b) text << "100 Left\n";
+  for (int b = 8; b < s.Ball; ++b) text << "100 Right\n";
+  text << "1600 Enter\n";
+  if (s.Opponent == "random") {
+    static const char* const keys[2][4] = {{"s", "x", "y", "c"}, {"Up", "Down", "Left", "Right"}};
+    std::mt19937_64 random(seed * 7919 + 13);
+    // Six hours of virtual time, far more than a match against the random steerer takes.
+    for (int64_t ms = 2000; ms < 6 * 3600 * 1000;) {
+      ms += 100 + static_cast<int64_t>(random() % 1401);
+      text << ms << ' ' << keys[human][random() % 4] << '\n';
+    }
+  }
+  text << "90000000 a\n";
+  return text.str();
+}
+
+int LevelNumber(const std::string& name) {
+  for (int i = 0; i < 3; ++i)
+    if (name == ScriptComputerLevels[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Setting s = ReadSetting(argc, argv);
+  const std::string trace = "/tmp/computer_strength." + std::to_string(getpid()) + ".trace";
+  int hard_wins = 0;
+  int64_t balls = 0;
+  int64_t rounds = 0;
+  for (int match = 0; match < s.Matches; ++match) {
+    const uint64_t seed = s.Seed + static_cast<uint64_t>(match);
+    const int hard = match % 2 == 0 ? 1 : 0;
+    const int other = 1 - hard;
+    ScriptOptions options;
+    options.TracePath = trace;
+    options.Computer[hard] = true;
+    options.ComputerLevel[hard] = LevelNumber("hard");
+    if (s.Opponent != "random") {
+      options.Computer[other] = true;
+      options.ComputerLevel[other] = LevelNumber(s.Opponent);
+    }
+    options.ComputerSeed = seed;
+    const GameRun run = PlayScriptInProcess(MatchScript(s, other, seed), options);
+    if (!run.Error.empty()) Usage(run.Error);
+    std::ifstream lines(trace);
+    std::string line;
+    int64_t match_balls = 0;
+    int64_t match_rounds = 0;
+    while (std::getline(lines, line)) {
+      if (line.ends_with(" sound 1000")) ++match_balls;
+      if (line.ends_with(" sound 50")) ++match_rounds;
+    }
+    const bool won = run.Score[hard] > run.Score[other];
+    hard_wins += won;
+    balls += match_balls;
+    rounds += match_rounds;
+    std::printf("match %d seed %llu: hard as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d\n",
+                match + 1, static_cast<unsigned long long>(seed), hard + 1, won ? "won" : "lost", run.Score[hard],
+                run.Score[other], static_cast<long long>(match_rounds),
+                match_rounds > 0 ? static_cast<double>(match_balls) / static_cast<double>(match_rounds) : 0.0,
+                run.Status);
+    std::fflush(stdout);
+  }
+  std::remove(trace.c_str());
+  const double capacity = 4.0 * M_PI * s.Arena * s.Arena / (4.0 * s.Ball * s.Ball);
+  const double per_round = rounds > 0 ? static_cast<double>(balls) / static_cast<double>(rounds) : 0.0;
+  std::printf("hard against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f\n",
+              s.Opponent.c_str(), s.Arena, s.Ball, hard_wins, s.Matches, 100.0 * hard_wins / s.Matches, per_round,
+              100.0 * per_round / capacity, capacity);
+}
