@@ -1,0 +1,257 @@
+// The computer player on positions set up by hand: its look-ahead moves a head exactly as the
+// player step does, a decision changes none of the game's state, it never steers into a ball
+// it can see when a safe move exists, and it decides the same way every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "computer/computer_choice.h"
+#include "computer/computer_player.h"
+#include "computer/head_motion.h"
+#include "computer/move_search.h"
+#include "game_fixture.h"
+#include "match/player_step.h"
+#include "platform/backend.h"
+#include "state/ball_contact.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr ComputerLevel Levels[] = {ComputerLevel::Easy, ComputerLevel::Medium, ComputerLevel::Hard};
+
+// Everything of the game's state a decision could touch, as bytes.
+std::vector<uint8_t> GameStateBytes() {
+  std::vector<uint8_t> bytes;
+  auto add = [&](const void* data, size_t size) {
+    const auto* first = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), first, first + size);
+  };
+  add(Balls, BallListSize);
+  add(&BallCount, sizeof BallCount);
+  add(FrameY, sizeof FrameY);
+  add(FrameZ, sizeof FrameZ);
+  add(ViewAngles, sizeof ViewAngles);
+  add(Motion, sizeof Motion);
+  add(WarpRequest, sizeof WarpRequest);
+  add(Score, sizeof Score);
+  add(&CrashState, sizeof CrashState);
+  add(&ArenaRadius, sizeof ArenaRadius);
+  add(&BallRadius, sizeof BallRadius);
+  add(&StepAngle, sizeof StepAngle);
+  add(&StepTicks, sizeof StepTicks);
+  for (int p = 0; p < 2; ++p) {
+    add(ViewDepth[p], DepthMapSize);
+    add(ViewImage[p], ImageBlockSize);
+  }
+  add(SurfacePixels(), 640 * 480);
+  add(DacRegisters(), 768);
+  return bytes;
+}
+
+// The decision's move made by the player step, as the match makes it.
+void Play(uint8_t player, const HeadMove& move) {
+  Motion[player] = MotionOf(move.Towards);
+  WarpRequest[player] = move.Warp;
+  PlayerStep(player);
+}
+
+class ComputerPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override { StartRoundAt(110, 8); }
+  void TearDown() override { ResetPlatformCore(); }
+
+  static void StartRoundAt(int16_t arena, int16_t ball) {
+    OpenQuietSurface();
+    AllocateBuffers();
+    UseSizes(arena, ball);
+    StepTicks = static_cast<int16_t>(ball / 3);
+    for (int p = 0; p < 2; ++p) {
+      Motion[p] = {StepAngle, 0.0};
+      WarpRequest[p] = false;
+    }
+    CrashState = Playing;
+    ComputerSeed = 7;
+    PrepareComputerPlayers();
+  }
+
+};
+
+bool SameBytes(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The moves of player that the game's own collision test lets through, found the slow way.
+std::vector<HeadMove> SafeByTheGame(uint8_t player) {
+  HeadMove moves[5];
+  const Head head = CurrentHead(player);
+  const int count = CandidateMoves(head, WarpRequest[player], moves);
+  std::vector<HeadMove> safe;
+  for (int m = 0; m < count; ++m) {
+    const Vector3 centre = MovedHead(head, moves[m], true).Position;
+    bool touches = false;
+    for (int16_t i = 1; i <= BallCount; ++i) touches = touches || BallsTouch(LoadBall(i).Position, centre);
+    if (!touches) safe.push_back(moves[m]);
+  }
+  return safe;
+}
+
+bool Contains(const std::vector<HeadMove>& moves, const HeadMove& move) {
+  for (const HeadMove& m : moves)
+    if (m.Towards == move.Towards && m.Warp == move.Warp) return true;
+  return false;
+}
+
+TEST_F(ComputerPlayer, LooksAheadWithThePlayerStepsOwnTurnsAndBalls) {
+  // Every heading and warps, from both players, across the sphere.
+  const HeadMove pattern[] = {{Heading::Up, false},   {Heading::Left, false}, {Heading::Left, true},
+                              {Heading::Down, false}, {Heading::Right, false}, {Heading::Right, true},
+                              {Heading::Up, false},   {Heading::Up, true}};
+  for (int n = 0; n < 120; ++n) {
+    const auto player = static_cast<uint8_t>(n % 2);
+    const HeadMove move = pattern[(n / 2 + n / 7) % 8];
+    const Head before = CurrentHead(player);
+    const Head exact = MovedHead(before, move, true);
+    const Head quick = MovedHead(before, move, false);
+    Play(player, move);
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(SameBytes(exact.Position, LoadBall(BallCount).Position));
+    ASSERT_TRUE(SameBytes(exact.FrameY, FrameY[player]));
+    ASSERT_TRUE(SameBytes(exact.FrameZ, FrameZ[player]));
+    ASSERT_NEAR(quick.Position.X, exact.Position.X, 1e-9);
+    ASSERT_NEAR(quick.Position.Y, exact.Position.Y, 1e-9);
+    ASSERT_NEAR(quick.Position.Z, exact.Position.Z, 1e-9);
+  }
+}
+
+TEST_F(ComputerPlayer, ADecisionChangesNoneOfTheGamesState) {
+  struct Case {
+    int16_t Arena, Ball, Balls;
+  } cases[] = {{110, 8, 0}, {110, 8, 300}, {50, 12, 40}, {80, 3, 900}};
+  for (const Case& c : cases) {
+    StartRoundAt(c.Arena, c.Ball);
+    LaySpiralTrails(c.Balls);
+    for (ComputerLevel level : Levels) {
+      for (uint8_t player = 0; player < 2; ++player) {
+        SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball << " " << c.Balls << " balls, level "
+                                        << static_cast<int>(level) << ", player " << int{player});
+        ComputerLevels[player] = level;
+        const std::vector<uint8_t> before = GameStateBytes();
+        DecideComputerMove(player);
+        EXPECT_TRUE(GameStateBytes() == before);
+      }
+    }
+  }
+}
+
+TEST_F(ComputerPlayer, NeverSteersIntoABallItCanSeeWhenASafeMoveExists) {
+  // Balls laid where some of player's next moves would land: the decision must be one of the
+  // others. Each row names the moves blocked: straight on, left, right, the warp.
+  struct Blocked {
+    bool Straight, Left, Right, Warp;
+  } rows[] = {{true, false, false, false}, {true, true, false, false}, {true, false, true, false},
+              {false, true, true, false},  {true, true, true, false},  {true, true, false, true},
+              {false, false, true, true},  {true, true, true, true}};
+  for (const int moves_first : {0, 9}) {
+    for (const Blocked& row : rows) {
+      for (ComputerLevel level : Levels) {
+        for (uint8_t player = 0; player < 2; ++player) {
+          StartRoundAt(110, 8);
+          // Some moves first, so that the heads are not at the poles and head different ways.
+          for (int n = 0; n < moves_first; ++n) {
+            const auto p = static_cast<uint8_t>(n % 2);
+            Play(p, HeadMove{n % 3 == 2 ? Heading::Left : HeadingOf(Motion[p]), false});
+          }
+          const Head head = CurrentHead(player);
+          const Heading on = HeadingOf(head.Motion);
+          const Heading left = on == Heading::Up || on == Heading::Down ? Heading::Left : Heading::Up;
+          const Heading right = ReverseOf(left);
+          const HeadMove blocks[] = {{on, false}, {left, false}, {right, false}, {on, true}};
+          const bool blocked[] = {row.Straight, row.Left, row.Right, row.Warp};
+          for (int b = 0; b < 4; ++b) {
+            if (!blocked[b]) continue;
+            ++BallCount;
+            StoreBall(BallCount, Ball{MovedHead(head, blocks[b], true).Position, static_cast<uint8_t>(1 - player)});
+          }
+          ComputerLevels[player] = level;
+          const std::vector<HeadMove> safe = SafeByTheGame(player);
+          const ComputerDecision decision = DecideComputerMove(player);
+          SCOPED_TRACE(testing::Message() << "blocked " << row.Straight << row.Left << row.Right << row.Warp
+                                          << ", level " << static_cast<int>(level) << ", player " << int{player}
+                                          << ", after " << moves_first << " moves");
+          EXPECT_EQ(decision.SafeMoves, static_cast<int>(safe.size()));
+          if (!safe.empty()) {
+            EXPECT_TRUE(Contains(safe, decision.Move));
+          }
+        }
+      }
+    }
+  }
+}
+
+// Both players steered by the computer through the player step until one is boxed in or
+// max_moves are made; fails if a move crashes while a safe one was there.
+std::vector<uint8_t> PlayItself(ComputerLevel first, ComputerLevel second, int max_moves) {
+  ComputerLevels[0] = first;
+  ComputerLevels[1] = second;
+  for (int n = 0; n < max_moves; ++n) {
+    const auto player = static_cast<uint8_t>(n % 2);
+    const std::vector<HeadMove> safe = SafeByTheGame(player);
+    const ComputerDecision decision = DecideComputerMove(player);
+    if (safe.empty()) break;
+    EXPECT_TRUE(Contains(safe, decision.Move)) << "move " << n;
+    Play(player, decision.Move);
+    EXPECT_EQ(CrashState, Playing) << "move " << n;
+    if (CrashState != Playing) break;
+  }
+  return std::vector<uint8_t>(Balls, Balls + BallRecordSize * static_cast<size_t>(BallCount));
+}
+
+TEST_F(ComputerPlayer, PlaysWholeRoundsWithoutASingleAvoidableCrash) {
+  struct Case {
+    int16_t Arena, Ball;
+    ComputerLevel First, Second;
+  } cases[] = {{110, 8, ComputerLevel::Hard, ComputerLevel::Hard}, {50, 12, ComputerLevel::Hard, ComputerLevel::Easy},
+               {80, 5, ComputerLevel::Medium, ComputerLevel::Hard}, {65, 4, ComputerLevel::Easy, ComputerLevel::Easy}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball);
+    StartRoundAt(c.Arena, c.Ball);
+    const std::vector<uint8_t> balls = PlayItself(c.First, c.Second, 1500);
+    // Hard fills much of the sphere before it is boxed in; every level lasts some moves.
+    EXPECT_GT(balls.size(), 20 * BallRecordSize);
+  }
+}
+
+TEST_F(ComputerPlayer, TheSameSeedGivesTheSameRoundAndAnotherSeedAnother) {
+  const std::vector<uint8_t> first = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
+  StartRoundAt(110, 8);
+  const std::vector<uint8_t> again = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
+  EXPECT_TRUE(first == again);
+  StartRoundAt(110, 8);
+  ComputerSeed = 8;
+  PrepareComputerPlayers();
+  const std::vector<uint8_t> other = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
+  EXPECT_FALSE(first == other);
+}
+
+int FirstOfEqual(int) { return 0; }
+
+TEST_F(ComputerPlayer, ANewRoundIsFollowedAsIfFromAFreshStart) {
+  // The computer follows the ball list move by move; a round start empties the list, and the
+  // search must see the new round's balls only, as it would in a fresh process.
+  PlayItself(ComputerLevel::Hard, ComputerLevel::Hard, 200);
+  UseSizes(110, 8);
+  for (int n = 0; n < 12; ++n) Play(static_cast<uint8_t>(n % 2), HeadMove{n % 4 == 3 ? Heading::Left : Heading::Up, false});
+  DecideComputerMove(0);
+  const SearchResult followed = SearchMove(0, SearchBudget{60000, 8}, FirstOfEqual);
+  ResetComputerPlayer();
+  PrepareComputerPlayers();
+  DecideComputerMove(0);
+  const SearchResult fresh = SearchMove(0, SearchBudget{60000, 8}, FirstOfEqual);
+  EXPECT_EQ(followed.Move.Towards, fresh.Move.Towards);
+  EXPECT_EQ(followed.Move.Warp, fresh.Move.Warp);
+  EXPECT_EQ(followed.Score, fresh.Score);
+  EXPECT_EQ(followed.Depth, fresh.Depth);
+  EXPECT_EQ(followed.Visits, fresh.Visits);
+}
+
+}  // namespace
