@@ -30,6 +30,7 @@ TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
                            "  --fullscreen                start in full screen\n",
                            "  --window                    start in a window\n",
                            "  --scale MODE                how the picture fills the window: auto, whole, sharp or nearest\n",
+                           "  --computer 1|2|both         the computer plays player 1, player 2 or both\n",
                            "  --version                   show the version and exit\n"})
     EXPECT_NE(help.Stdout.find(line), std::string::npos) << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
@@ -63,6 +64,16 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--scale", "blurry"}, "zolt2: bad --scale \"blurry\" (auto, whole, sharp or nearest expected)\n"},
       {{"--scale=sharp!"}, "zolt2: bad --scale \"sharp!\" (auto, whole, sharp or nearest expected)\n"},
       {{"--scale"}, "zolt2: option --scale needs a value\n"},
+      {{"--computer", "3"}, "zolt2: bad --computer \"3\" (1, 2 or both expected)\n"},
+      {{"--computer"}, "zolt2: option --computer needs a value\n"},
+      {{"--computer", "--level", "hard"}, "zolt2: option --computer needs a value, not \"--level\"\n"},
+      {{"--level", "expert"},
+       "zolt2: bad --level \"expert\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
+      {{"--level=3=hard"},
+       "zolt2: bad --level \"3=hard\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
+      {{"--seed", "x1"}, "zolt2: bad --seed \"x1\" (a whole number from 0 expected)\n"},
+      {{"--computer", "2", "--seed", "99999999999999999999"},
+       "zolt2: bad --seed \"99999999999999999999\" (a whole number from 0 expected)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);
@@ -70,6 +81,18 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stderr, c.Stderr);
     EXPECT_EQ(run.Stdout, "");
+  }
+}
+
+TEST(DesktopOptions, TheComputersOptionsAreTakenAndTheGameGoesOnToItsWindow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--computer", "2"}, std::vector<std::string>{"--computer=both", "--level", "easy"},
+        std::vector<std::string>{"--computer", "1", "--level", "1=medium", "--seed", "12"}}) {
+    SCOPED_TRACE(args[0]);
+    // No display: past the options, the window cannot open (status 1, its own message).
+    const CommandRun run = RunZolt2(args);
+    EXPECT_EQ(run.Status, 1) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("bad --"), std::string::npos) << run.Stderr;
   }
 }
 

@@ -152,6 +152,33 @@ TEST(ScriptOptionsLine, ReadsEveryOption) {
   EXPECT_EQ(options.ScriptPath, "keys.txt");
 }
 
+TEST(ScriptOptionsLine, ReadsTheComputerPlayers) {
+  const struct {
+    std::vector<std::string> Args;
+    bool Computer[2];
+    int Level[2];
+    uint64_t Seed;
+  } cases[] = {
+      {{"k"}, {false, false}, {-1, -1}, 0},
+      {{"--computer", "2", "k"}, {false, true}, {-1, -1}, 0},
+      {{"--computer=1", "k"}, {true, false}, {-1, -1}, 0},
+      {{"--computer", "both", "--level", "easy", "k"}, {true, true}, {0, 0}, 0},
+      {{"--computer", "1", "--computer", "2", "--level=2=medium", "k"}, {true, true}, {-1, 1}, 0},
+      {{"--level", "1=hard", "--level", "2=easy", "--seed", "18446744073709551615", "k"}, {false, false}, {2, 0},
+       18446744073709551615ull},
+  };
+  for (const auto& c : cases) {
+    ScriptOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseScriptOptions(c.Args, options, error)) << error;
+    for (int p = 0; p < 2; ++p) {
+      EXPECT_EQ(options.Computer[p], c.Computer[p]) << ::testing::PrintToString(c.Args);
+      EXPECT_EQ(options.ComputerLevel[p], c.Level[p]) << ::testing::PrintToString(c.Args);
+    }
+    EXPECT_EQ(options.ComputerSeed, c.Seed);
+  }
+}
+
 TEST(ScriptOptionsLine, AfterTwoDashesTheScriptMayStartWithADash) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--", "-keys"},
                                                std::vector<std::string>{"--no-graphics", "--", "-keys"}}) {
@@ -181,6 +208,14 @@ TEST(ScriptOptionsLine, RejectsFaults) {
       {"--"},
       {"--", "k", "l"},
       {"--", "--trace", "t", "k"},
+      {"--computer", "3", "k"},
+      {"--computer", "", "k"},
+      {"--computer", "Both", "k"},
+      {"--level", "expert", "k"},
+      {"--level", "3=hard", "k"},
+      {"--level", "1=", "k"},
+      {"--seed", "1.5", "k"},
+      {"--seed", "18446744073709551616", "k"},
   };
   for (const auto& args : cases) {
     ScriptOptions options;

@@ -172,6 +172,30 @@ TEST(ScriptProgram, AScriptFaultEndsWithStatus2AndOneLine) {
   EXPECT_TRUE(run.Final.Pixels.empty());
 }
 
+TEST(ScriptProgram, TheComputersOptionsRefuseBadValuesInOneLine) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Stderr;
+  } cases[] = {
+      {{"--computer", "3"}, "zolt2-script: bad --computer \"3\" (1, 2 or both expected)\n"},
+      {{"--level", "expert"},
+       "zolt2-script: bad --level \"expert\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
+      {{"--level=3=hard"},
+       "zolt2-script: bad --level \"3=hard\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
+      {{"--seed", "x1"}, "zolt2-script: bad --seed \"x1\" (a whole number from 0 expected)\n"},
+  };
+  const ScratchFolder folder;
+  WriteFile(fs::path(folder.Path) / "keys.txt", "0 Esc\n");
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.Args;
+    args.push_back("keys.txt");
+    const CommandRun run = RunScriptCommand(args, folder.Path);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stdout, "");
+  }
+}
+
 TEST(ScriptProgram, AUsageFaultEndsWithStatus2AndOneLine) {
   const ScriptRun run = RunScript("100 Esc\n", {}, {"--until", "later"});
   EXPECT_EQ(run.Status, 2);
