@@ -16,6 +16,8 @@ constexpr int Infinity = 2 * Win;
 constexpr int MaxPath = 32;
 // Points around a new head that count towards hugging a wall, in ball radii.
 constexpr double HugRadii = 2.5;
+// Territory leads this close to the best count as equal (points of the sampled sphere).
+constexpr int NearlyBest = 2;
 
 // The search's own copy of the players and the balls it has laid along the current line.
 Head Heads[2];
@@ -179,13 +181,17 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
     if (root[0].Score >= Win - MaxPath || root[0].Score <= -(Win - MaxPath)) break;
   }
 
-  // Among the best, the one that hugs the most; among those, the tie-break's pick.
-  int ties = 0;
+  // While the players can meet, any move within NearlyBest of the best is as good (the
+  // sampling is coarser than that), and the tie-break picks one: the seed varies the match.
+  // Alone, the best hugs the most walls, which fills the room without leaving holes.
+  const bool decided = root[0].Score >= Win - MaxPath || root[0].Score <= -(Win - MaxPath);
+  const int least = Solo || decided ? root[0].Score : root[0].Score - NearlyBest;
   int best_hug = -1;
-  for (int m = 0; m < safe && root[m].Score == root[0].Score; ++m) best_hug = std::max(best_hug, root[m].Hug);
+  for (int m = 0; m < safe && root[m].Score >= least; ++m) best_hug = std::max(best_hug, root[m].Hug);
+  int ties = 0;
   int tied[5];
-  for (int m = 0; m < safe && root[m].Score == root[0].Score; ++m)
-    if (root[m].Hug == best_hug) tied[ties++] = m;
+  for (int m = 0; m < safe && root[m].Score >= least; ++m)
+    if (!Solo || root[m].Hug == best_hug) tied[ties++] = m;
   const int chosen = tied[ties > 1 ? tie_break(ties) : 0];
 
   result.Move = root[chosen].Move;

@@ -21,7 +21,7 @@ struct SearchResult {
 
 // Chooses the next move of player from the game's state as it stands, changing none of it.
 // Needs BuildSampleGrid and PrepareHeadMotion for the current sizes. tie_break picks among
-// moves that score the same (given the number of them, it returns one index below it).
+// moves that score the same or nearly (given their number, it returns one index below it).
 SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_break)(int count));
 
 // The moves of player that do not crash at once, by the exact step and collision test: up to
