@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "computer/computer_choice.h"
+#include "computer/computer_player.h"
+#include "computer/sample_grid.h"
 #include "game_fixture.h"
 #include "match/match_loop.h"
 #include "platform/backend.h"
@@ -44,6 +47,11 @@ TEST(GameReset, PutsEveryModuleBackToItsStartValues) {
   StepTicks = 1;
   CrashState = 1;
   TickCount.store(7);
+  ComputerPlays[1] = true;
+  ComputerLevels[0] = ComputerLevel::Easy;
+  ComputerSeed = 9;
+  PrepareComputerPlayers();
+  ASSERT_GT(SampleCount, 0);
   ASSERT_FALSE(AllZero(Palette) || AllZero(BigDot) || AllZero(SmallDot) || AllZero(ViewColours));
 
   ResetGame();
@@ -65,6 +73,11 @@ TEST(GameReset, PutsEveryModuleBackToItsStartValues) {
   EXPECT_EQ(CrashState, 0);
   EXPECT_TRUE(AllZero(FrameY) && AllZero(FrameZ) && AllZero(ViewAngles) && AllZero(Motion));
   EXPECT_TRUE(AllZero(WarpRequest) && AllZero(Score));
+  EXPECT_TRUE(AllZero(ComputerPlays));
+  EXPECT_EQ(ComputerLevels[0], ComputerLevel::Hard);
+  EXPECT_EQ(ComputerLevels[1], ComputerLevel::Hard);
+  EXPECT_EQ(ComputerSeed, 0u);
+  EXPECT_EQ(SampleCount, 0);
   // The buffers were forgotten, not given back: the platform core's reset returns them.
   ResetPlatformCore();
 }
