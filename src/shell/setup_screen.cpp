@@ -31,9 +31,10 @@ constexpr int16_t SmallestBallRadius = 3;
 constexpr int16_t StartingBallRadius = 8;
 constexpr int16_t ArenaPreviewX = 0;
 constexpr int16_t ArenaPreviewY = 140;
-// The lines that show who plays each side, right of the arena preview and under the ball's.
+// The lines that show who plays each side, right of the arena preview, above the ball's and
+// clear of the colour choice under it.
 constexpr int16_t ChoiceX = 300;
-constexpr int16_t ChoiceY = 300;
+constexpr int16_t ChoiceY = 160;
 constexpr int16_t ChoicePitch = 30;
 constexpr int16_t ChoiceLineHeight = 16;
 

@@ -12,7 +12,7 @@
 namespace {
 
 // The band of the players' lines, right of the arena preview.
-constexpr int BandLeft = 300, BandTop = 300, BandBottom = 346;
+constexpr int BandLeft = 300, BandTop = 160, BandBottom = 206;
 
 bool InBand(int x, int y) { return x >= BandLeft && y >= BandTop && y <= BandBottom; }
 
