@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
-#include "platform/sdl/pad_translation.h"
+#include "platform/input/pad_translation.h"
 
 namespace {
 

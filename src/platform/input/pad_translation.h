@@ -1,9 +1,10 @@
 // What the gamepads' buttons and sticks mean to the program: which player each pad plays, and the
-// key codes its pushes, presses and held directions give. Pure: no SDL calls, so a test drives it.
+// key codes its pushes, presses and held directions give. Pure (no pad library), so every back
+// end feeds it and a test drives it.
 #pragma once
 #include <cstdint>
 
-#include "platform/sdl/key_translation.h"
+#include "platform/input/key_translation.h"
 
 // Slot 0 plays player 1 (s x y c, Tab), slot 1 player 2 (cursor keys, Enter).
 constexpr int PadSlotCount = 2;
@@ -23,6 +24,21 @@ constexpr int StickPressAt = 8000;
 constexpr int StickReleaseAt = 6000;
 constexpr int StickSwitchMargin = 3000;
 
+// The buttons and axes that mean something, numbered as SDL's game controller numbers them (the
+// desktop passes SDL's numbers straight through; another back end maps its own onto these).
+namespace PadButton {
+constexpr int A = 0;
+constexpr int Back = 4;
+constexpr int DpadUp = 11;
+constexpr int DpadDown = 12;
+constexpr int DpadLeft = 13;
+constexpr int DpadRight = 14;
+}  // namespace PadButton
+namespace PadAxis {
+constexpr int LeftX = 0;
+constexpr int LeftY = 1;
+}  // namespace PadAxis
+
 // The keys one call gives, in the order to queue them.
 struct PadKeys {
   int Count;
@@ -31,7 +47,7 @@ struct PadKeys {
 
 // Frees both slots and forgets every pad's holds and repeats.
 void PadSlotsReset();
-// A pad (by its SDL instance id) was connected: gives it the free slot, player 1's first, or the
+// A pad (by the back end's id for it) was connected: gives it the free slot, player 1's first, or the
 // slot it already has; NoPadSlot when both slots are taken (that pad plays for nobody).
 int PadSlotTake(int32_t instance_id);
 // The slot of a pad, or NoPadSlot when it has none.
@@ -39,11 +55,11 @@ int PadSlotOf(int32_t instance_id);
 // A pad was removed: frees its slot and ends its holds and repeat; returns the slot, or NoPadSlot.
 int PadSlotFree(int32_t instance_id);
 
-// A button (SDL_GameControllerButton) of the pad in slot went down or up at time_ms (SDL ticks).
+// A button (PadButton) of the pad in slot went down or up at time_ms (a millisecond clock).
 // A slot of NoPadSlot (a pad playing for nobody) gives nothing.
 PadKeys PadButtonDown(int slot, int button, uint32_t time_ms);
 PadKeys PadButtonUp(int slot, int button, uint32_t time_ms);
-// An axis (SDL_GameControllerAxis) of the pad in slot moved to value at time_ms.
+// An axis (PadAxis, -32768..32767, positive right and down) of the pad in slot moved to value at time_ms.
 PadKeys PadAxisMotion(int slot, int axis, int16_t value, uint32_t time_ms);
 // The repeats of the held direction of the pad in slot that have fallen due by now_ms.
 PadKeys PadRepeatsDue(int slot, uint32_t now_ms);

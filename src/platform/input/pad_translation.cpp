@@ -1,7 +1,5 @@
 // Gamepad events to the key codes of the pad's player: slots, d-pad and stick pushes, repeats.
-#include "platform/sdl/pad_translation.h"
-
-#include <SDL_gamecontroller.h>
+#include "platform/input/pad_translation.h"
 
 #include <cstdlib>
 
@@ -34,7 +32,7 @@ PadSlotsState Slots;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < PadSlotCount; }
 
-// now is at or past due on SDL's 32-bit millisecond clock, which wraps after 49 days.
+// now is at or past due on a 32-bit millisecond clock, which wraps after 49 days.
 bool Reached(uint32_t now_ms, uint32_t due_ms) { return static_cast<int32_t>(now_ms - due_ms) >= 0; }
 
 // The key a player's direction types: player 1's letters, player 2's cursor keys.
@@ -77,16 +75,16 @@ uint32_t RepeatDueMs(const PadRecord& pad, uint32_t n) {
 
 PadDirection DpadDirectionOf(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadDirection::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadDirection::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadDirection::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadDirection::Right;
+    case PadButton::DpadUp: return PadDirection::Up;
+    case PadButton::DpadDown: return PadDirection::Down;
+    case PadButton::DpadLeft: return PadDirection::Left;
+    case PadButton::DpadRight: return PadDirection::Right;
     default: return PadDirection::None;
   }
 }
 
 PadDirection HorizontalOf(int x) { return x < 0 ? PadDirection::Left : PadDirection::Right; }
-// SDL's stick axes point down: negative values are up.
+// The stick axes point down: negative values are up.
 PadDirection VerticalOf(int y) { return y < 0 ? PadDirection::Up : PadDirection::Down; }
 
 // The stick's push for its values, given the push it had: dead zone with hysteresis, the
@@ -138,8 +136,8 @@ PadKeys PadButtonDown(int slot, int button, uint32_t time_ms) {
   if (!ValidSlot(slot) || !Slots.Pads[slot].InUse) return NoKeys();
   PadRecord& pad = Slots.Pads[slot];
   // The warp key of the pad's own player; Enter also starts the match on the setup screen.
-  if (button == SDL_CONTROLLER_BUTTON_A) return OneKey({KeyActionKind::Code, static_cast<uint8_t>(slot == 0 ? 9 : 13)});
-  if (button == SDL_CONTROLLER_BUTTON_BACK) return OneKey({KeyActionKind::Code, 27});
+  if (button == PadButton::A) return OneKey({KeyActionKind::Code, static_cast<uint8_t>(slot == 0 ? 9 : 13)});
+  if (button == PadButton::Back) return OneKey({KeyActionKind::Code, 27});
   const PadDirection direction = DpadDirectionOf(button);
   if (direction == PadDirection::None) return NoKeys();
   const auto bit = static_cast<uint8_t>(1U << static_cast<int>(direction));
@@ -164,9 +162,9 @@ PadKeys PadButtonUp(int slot, int button, uint32_t /*time_ms*/) {
 PadKeys PadAxisMotion(int slot, int axis, int16_t value, uint32_t time_ms) {
   if (!ValidSlot(slot) || !Slots.Pads[slot].InUse) return NoKeys();
   PadRecord& pad = Slots.Pads[slot];
-  if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+  if (axis == PadAxis::LeftX)
     pad.StickX = value;
-  else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
+  else if (axis == PadAxis::LeftY)
     pad.StickY = value;
   else
     return NoKeys();
