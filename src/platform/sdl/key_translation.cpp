@@ -5,7 +5,7 @@
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
-#include "platform/input/pad_translation.h"
+#include "platform/shared/pad_translation.h"
 
 // The shared tables name keys by HID usage and pad controls by SDL's numbers; SDL's own names
 // must agree, so that its events pass straight through.

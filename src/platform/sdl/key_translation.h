@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/input/key_translation.h"
+#include "platform/shared/key_translation.h"
 
 // A key went down (or repeats): scancode is an SDL_Scancode, modifiers SDL_Keymod bits.
 KeyAction TranslateKeyDown(int scancode, uint16_t modifiers, bool repeat);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
-#include "platform/input/pad_translation.h"
+#include "platform/shared/pad_translation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fake_backend.h"
 #include "platform/console.h"
 #include "platform/sdl/events.h"
-#include "platform/input/pad_translation.h"
+#include "platform/shared/pad_translation.h"
 
 namespace {
 

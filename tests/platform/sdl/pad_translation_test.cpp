@@ -7,7 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/input/pad_translation.h"
+#include "platform/shared/pad_translation.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Gamepad events to the key codes of the pad's player: slots, d-pad and stick pushes, repeats.
-#include "platform/input/pad_translation.h"
+#include "platform/shared/pad_translation.h"
 
 #include <cstdlib>
 

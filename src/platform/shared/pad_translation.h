@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/input/key_translation.h"
+#include "platform/shared/key_translation.h"
 
 // Slot 0 plays player 1 (s x y c, Tab), slot 1 player 2 (cursor keys, Enter).
 constexpr int PadSlotCount = 2;

@@ -1,5 +1,5 @@
 // Key events to PC keyboard codes: control keys, extended keys, letters by position, the break.
-#include "platform/input/key_translation.h"
+#include "platform/shared/key_translation.h"
 
 #include "platform/backend.h"
 #include "platform/console.h"
