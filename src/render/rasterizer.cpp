@@ -78,6 +78,7 @@ void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, u
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The same tests 32 rows at a time on a processor with AVX2, every column in one window from
 // its row 0. Needs what FitsWindows checks for windows of 32 rows.
 [[gnu::target("avx2")]] inline __m256i LoadWide(const uint8_t* at) {
@@ -108,7 +109,13 @@ void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, u
 }
 
 // Whether this processor has AVX2, asked once; tests may turn the wide windows off.
-bool UseWideWindows = __builtin_cpu_supports("avx2");
+bool HasWideWindows() { return __builtin_cpu_supports("avx2"); }
+#else
+// Elsewhere (WebAssembly: its SIMD is 128 bits wide) the 16-row windows serve alone.
+bool HasWideWindows() { return false; }
+void SplatBallWide(const SpriteColumns&, Placement, uint8_t, uint8_t*) {}
+#endif
+bool UseWideWindows = HasWideWindows();
 
 // The same sprite pixel by pixel, clipped to the view, for a ball off the sphere: such a ball
 // cannot arise in a match, but it must not write outside the buffers.
@@ -175,7 +182,7 @@ void DrawView(int p, const SpriteColumns& sprite) {
 
 }  // namespace
 
-void AllowWideWindows(bool allowed) { UseWideWindows = allowed && __builtin_cpu_supports("avx2"); }
+void AllowWideWindows(bool allowed) { UseWideWindows = allowed && HasWideWindows(); }
 
 void RenderViews() {
   const SpriteColumns& sprite = CurrentSpriteColumns();

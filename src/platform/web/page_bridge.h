@@ -1,0 +1,53 @@
+// The calls into the page (page_bridge.js): each forwards to the page object that the page's
+// script hands the module, which owns the canvas, the clock, the keys, the pads and the audio.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// The page's monotonic clock, milliseconds (performance.now()).
+double zolt_page_now_ms();
+// Yields to the browser until deadline_ms (Infinity: no deadline), or earlier when a key or a
+// pad changes, a tick falls due, or (want_frame) an animation frame begins. Returns
+// PageWokeForFrame when it woke at the start of an animation frame.
+int zolt_page_wait(double deadline_ms, int want_frame);
+// Ticks fallen due since the last call (0 while the tick is stopped).
+int zolt_page_take_ticks();
+void zolt_page_tick_start(double period_ms);
+void zolt_page_tick_stop();
+// The oldest key press not yet taken, packed by PackedKey below; -1 when there is none.
+int zolt_page_take_key();
+// The animation frames the page has seen begin.
+int zolt_page_frame_count();
+// Shows the rectangle (x, y, w, h) of the 640 x 480 RGBA picture at rgba on the canvas.
+void zolt_page_show(const uint8_t* rgba, int x, int y, int w, int h);
+// A speaker change at time_ms of the page's clock: the tone frequency_hz, 0 for silence.
+void zolt_page_speaker(double time_ms, int frequency_hz);
+void zolt_page_clear_text();
+void zolt_page_write_text(const char* text, int size);
+// The program ends with status: the page shows the text screen (and any message).
+void zolt_page_exit(int status);
+// Writes the state of the browser's first PagePadCount gamepads at out, PagePadWords each.
+void zolt_page_read_pads(int32_t* out);
+// The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
+int zolt_page_refused_allocation();
+}
+
+constexpr int PageWokeForFrame = 1;
+
+// A key press as the page packs it: the HID usage in the low byte, the modifier and repeat
+// flags above it, then the typed character (0 if none or not ASCII).
+namespace PackedKey {
+constexpr int UsageMask = 0xFF;
+constexpr int Ctrl = 1 << 8;
+constexpr int Alt = 1 << 9;
+constexpr int Shift = 1 << 10;
+constexpr int CapsLock = 1 << 11;
+constexpr int NumLock = 1 << 12;
+constexpr int Repeat = 1 << 13;
+constexpr int CharShift = 16;
+}  // namespace PackedKey
+
+// The gamepads the page reports, and per pad: connected (0 or 1), the pressed buttons of the
+// standard mapping as bits, the left stick's x and y (-32767..32767).
+constexpr int PagePadCount = 4;
+constexpr int PagePadWords = 4;

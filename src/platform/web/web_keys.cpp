@@ -1,0 +1,35 @@
+// The page's key presses into the key queue: each press is one entry (or a break), read by its
+// position through the shared key table, printable characters other than letters by the text.
+#include "platform/web/web_keys.h"
+
+#include "platform/backend.h"
+#include "platform/shared/key_translation.h"
+#include "platform/web/page_bridge.h"
+
+namespace {
+
+void TakeKey(int packed) {
+  const KeyModifiers held{(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0,
+                          (packed & PackedKey::Shift) != 0, (packed & PackedKey::CapsLock) != 0,
+                          (packed & PackedKey::NumLock) != 0};
+  const KeyAction action =
+      TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
+  switch (action.Kind) {
+    // A full queue drops the key, as a PC's keyboard buffer does.
+    case KeyActionKind::Code: EnqueueKey(action.Value); return;
+    case KeyActionKind::Extended: EnqueueExtendedKey(action.Value); return;
+    case KeyActionKind::Break: NoteBreak(); return;
+    // The page toggles full screen itself, at the press: a browser grants it only there.
+    case KeyActionKind::ToggleFullscreen: return;
+    case KeyActionKind::None: break;
+  }
+  const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};
+  uint8_t code = 0;
+  if (TranslateText(text, &code, 1) == 1) EnqueueKey(code);
+}
+
+}  // namespace
+
+void KeysTake() {
+  for (int packed = zolt_page_take_key(); packed >= 0; packed = zolt_page_take_key()) TakeKey(packed);
+}
