@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, playing and testing ZOLT 2 need, if missing.
-# Usage: tools/install-deps.sh [play|test]   (default: test, which is a superset of play)
+# Usage: tools/install-deps.sh [play|web|test]   (default: test, which holds both others)
+# web: emscripten, Node and npm (and the native build, for the icon); test also Chromium and the
+# Node packages of the browser tests, pinned in tests/web/package-lock.json.
 set -euo pipefail
 
 what=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+if [ "$what" = web ] || [ "$what" = test ]; then
+  packages+=(emscripten python3)
+  # A Node installed otherwise (with its own npm) serves as well as Debian's.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 if [ "$what" = test ]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
+  packages+=(chromium googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
             desktop-file-utils appstream)
 fi
 
@@ -23,12 +31,22 @@ if [ "$what" = test ]; then
   fi
 fi
 
+# The browser tests' Node packages: playwright-core only, which drives the system's Chromium and
+# downloads no browser.
+node_packages() {
+  [ "$what" = test ] || return 0
+  [ -d tests/web/node_modules/playwright-core ] && return 0
+  (cd tests/web && npm ci --no-audit --no-fund --silent)
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}" >&2
-update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+cd "$(dirname "$0")/.."
+node_packages

@@ -3,8 +3,6 @@
 // keys, pad changes, ticks and animation frames.
 #include "platform/web/web_backend.h"
 
-#include <emscripten.h>
-
 #include <chrono>
 #include <cmath>
 
@@ -134,11 +132,13 @@ void WebClearText() { zolt_page_clear_text(); }
 
 void WebWriteText(std::string_view text) { zolt_page_write_text(text.data(), static_cast<int>(text.size())); }
 
+// The page shows the text screen and never wakes the program again: it stays suspended until
+// the page drops the module (or starts a new one to play again). Ending the runtime instead
+// would throw out of the resumed wait, an error on the page's console.
 [[noreturn]] void WebExit(int status) {
   zolt_page_tick_stop();
   zolt_page_exit(status);
-  emscripten_force_exit(status);
-  __builtin_unreachable();
+  for (;;) zolt_page_wait(INFINITY, 0);
 }
 
 const PlatformBackend WebBackend = {

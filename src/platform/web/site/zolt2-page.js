@@ -1,0 +1,446 @@
+// The page around the game: it starts the WebAssembly module and stands in for the PC around it.
+// It owns the canvas, the page's clock and the tick, the key presses, the gamepads and the
+// speaker (Web Audio), and shows the text screen when the program ends. The module calls it
+// through page_bridge.js; every wait of the program is a promise of wait() below.
+'use strict';
+
+(function () {
+  const Width = 640;
+  const Height = 480;
+  const WokeForFrame = 1;
+  // Further behind than this many ticks, the tick starts counting again from now (as the
+  // desktop's tick thread does after a suspend) instead of delivering a burst.
+  const MaxTicksBehind = 4;
+  // Speaker changes are stamped on the page's clock and sound this much later on the audio clock.
+  const AudioLatencyS = 0.03;
+  // The audio clock and the page's clock are matched again when they drift apart this far.
+  const AudioResyncS = 0.05;
+  const SpeakerLevel = 0.25;
+  // Key presses waiting for the program; beyond this the oldest are kept and new ones dropped.
+  const KeyBacklog = 256;
+  // How often the gamepads are looked at while one is connected (the Gamepad API has no events
+  // for buttons).
+  const PadLookMs = 8;
+  const PadCount = 4;
+  const PadWords = 4;
+  // An animation frame while the page is hidden: the browser runs none, a timer stands in.
+  const HiddenFrameMs = 100;
+  const ToolsIdleMs = 2500;
+
+  // KeyboardEvent.code (the key's position) to its USB HID usage, which the module's key table
+  // takes. Only the keys the table knows, or whose character it reads, are listed.
+  const UsageOfCode = (() => {
+    const usage = {};
+    for (let i = 0; i < 26; ++i) usage['Key' + String.fromCharCode(65 + i)] = 4 + i;
+    for (let i = 1; i <= 9; ++i) usage['Digit' + i] = 29 + i;
+    usage.Digit0 = 39;
+    Object.assign(usage, {
+      Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46, BracketLeft: 47,
+      BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53, Comma: 54, Period: 55,
+      Slash: 56, Pause: 72, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78,
+      ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumpadDivide: 84, NumpadMultiply: 85,
+      NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88, Numpad1: 89, Numpad2: 90, Numpad3: 91,
+      Numpad4: 92, Numpad5: 93, Numpad6: 94, Numpad7: 95, Numpad8: 96, Numpad9: 97, Numpad0: 98,
+      NumpadDecimal: 99, IntlBackslash: 100,
+    });
+    for (let i = 1; i <= 12; ++i) usage['F' + i] = 57 + i;
+    return usage;
+  })();
+  // The packing of a key press for the module (page_bridge.h, PackedKey).
+  const Packed = { Ctrl: 1 << 8, Alt: 1 << 9, Shift: 1 << 10, CapsLock: 1 << 11, NumLock: 1 << 12, Repeat: 1 << 13, CharShift: 16 };
+  // Keys left to the browser: reloading and its developer tools.
+  const BrowserCodes = new Set(['F5', 'F12']);
+
+  const $ = (id) => document.getElementById(id);
+
+  class Page {
+    constructor() {
+      this.canvas = $('screen');
+      this.context = this.canvas.getContext('2d', { alpha: false });
+      this.image = null;        // an ImageData over the module's picture, remade when memory grows
+      this.imageBuffer = null;
+      this.params = new URLSearchParams(location.search);
+      this.audio = null;        // the AudioContext once the first gesture has started it
+      this.audioRefused = false;
+      this.audioOffsetS = null; // audio time minus page time, seconds, once the audio runs
+      this.gain = null;
+      this.oscillator = null;   // the tone sounding now, if any
+      // Every speaker change the page was given, for the tests: page time, audio time
+      // (null when no audio plays), frequency (0: silence).
+      this.speakerLog = [];
+      this.started = false;     // the first gesture has come (sound may start)
+      this.toolsTimer = 0;
+      this.bindPage();
+      this.fit();
+    }
+
+    // ---- the program's run ----
+
+    start() {
+      this.resetRun();
+      this.running = true;
+      const page = this;
+      ZoltGame({
+        page: this,
+        printErr: (line) => page.message(line),
+        print: (line) => page.message(line),
+        noExitRuntime: true,
+      }).catch((error) => this.fail('The game could not start: ' + error));
+    }
+
+    resetRun() {
+      this.running = false;
+      this.waiter = null;
+      this.tickStop();
+      this.keys = [];
+      this.frames = 0;
+      this.framePending = false;
+      this.text = '';
+      this.messages = [];
+      this.padsConnected = this.countPads();
+      this.stopTone(this.audio ? this.audio.currentTime : 0);
+      $('textscreen').style.display = 'none';
+      $('stage').hidden = false;
+    }
+
+    // ---- waits ----
+
+    // Resolves at deadline (ms on the page's clock), or earlier when a key, a pad change or a
+    // tick arrives, or, with wantFrame, at the start of the next animation frame (WokeForFrame).
+    // Once the program has ended it never resolves: the module stays suspended until dropped.
+    wait(deadline, wantFrame) {
+      if (!this.running) return new Promise(() => {});
+      return new Promise((resolve) => {
+        const waiter = { resolve, timers: [], wantFrame };
+        this.waiter = waiter;
+        if (Number.isFinite(deadline)) waiter.timers.push(setTimeout(() => this.wake(0), Math.max(0, deadline - performance.now())));
+        if (this.padsConnected > 0) waiter.timers.push(setTimeout(() => this.wake(0), PadLookMs));
+        if (wantFrame) this.requestFrame();
+      });
+    }
+
+    wake(reason) {
+      const waiter = this.waiter;
+      if (waiter === null) return;
+      this.waiter = null;
+      for (const timer of waiter.timers) clearTimeout(timer);
+      waiter.resolve(reason);
+    }
+
+    requestFrame() {
+      if (this.framePending) return;
+      this.framePending = true;
+      const begin = () => {
+        this.framePending = false;
+        ++this.frames;
+        if (this.waiter !== null && this.waiter.wantFrame) this.wake(WokeForFrame);
+      };
+      if (document.hidden) setTimeout(begin, HiddenFrameMs);
+      else requestAnimationFrame(begin);
+    }
+
+    frameCount() { return this.frames; }
+
+    // ---- the tick: absolute deadlines origin + n * period, so its rate never drifts ----
+
+    tickStart(periodMs) {
+      this.tickStop();
+      this.tickPeriod = periodMs;
+      this.tickOrigin = performance.now();
+      this.tickNext = 1;
+      this.scheduleTick();
+    }
+
+    scheduleTick() {
+      const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
+      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, deadline - performance.now()));
+    }
+
+    tickFire() {
+      const now = performance.now();
+      for (;;) {
+        const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
+        if (deadline > now) break;
+        ++this.ticksDue;
+        ++this.tickNext;
+        if (now - deadline > MaxTicksBehind * this.tickPeriod) {
+          this.tickOrigin = now;
+          this.tickNext = 1;
+          break;
+        }
+      }
+      this.scheduleTick();
+      this.wake(0);
+    }
+
+    tickStop() {
+      if (this.tickTimer) clearTimeout(this.tickTimer);
+      this.tickTimer = 0;
+      this.ticksDue = 0;
+    }
+
+    takeTicks() {
+      const due = this.ticksDue;
+      this.ticksDue = 0;
+      return due;
+    }
+
+    // ---- keys ----
+
+    bindPage() {
+      window.addEventListener('keydown', (event) => this.keyDown(event), true);
+      // Space and Enter would press a focused button as they come up.
+      window.addEventListener('keyup', (event) => { if (this.running) event.preventDefault(); }, true);
+      window.addEventListener('pointerdown', () => this.gesture(), true);
+      window.addEventListener('pointermove', () => this.showTools());
+      window.addEventListener('resize', () => this.fit());
+      document.addEventListener('fullscreenchange', () => this.fit());
+      document.addEventListener('visibilitychange', () => { if (!document.hidden && this.waiter) this.wake(0); });
+      window.addEventListener('gamepadconnected', () => { this.padsConnected = this.countPads(); this.wake(0); });
+      window.addEventListener('gamepaddisconnected', () => { this.padsConnected = this.countPads(); this.wake(0); });
+      const full = $('fullscreen');
+      full.addEventListener('pointerdown', (event) => event.preventDefault());
+      full.addEventListener('click', () => { this.toggleFullscreen(); full.blur(); });
+      $('again').addEventListener('click', () => this.start());
+      this.showTools();
+    }
+
+    keyDown(event) {
+      if (!this.running) return;
+      // The first gesture starts the sound and is not a key of the game.
+      if (!this.started) {
+        event.preventDefault();
+        this.gesture();
+        return;
+      }
+      const enter = event.code === 'Enter' || event.code === 'NumpadEnter';
+      if (event.code === 'F11' || (enter && event.altKey)) {
+        event.preventDefault();
+        if (!event.repeat) this.toggleFullscreen();
+        return;
+      }
+      if (BrowserCodes.has(event.code) || event.metaKey) return;
+      // Nothing the game takes scrolls the page, moves the focus or opens a browser's shortcut.
+      event.preventDefault();
+      const usage = UsageOfCode[event.code] || 0;
+      const character = event.key.length === 1 && event.key.charCodeAt(0) < 127 ? event.key.charCodeAt(0) : 0;
+      if (usage === 0 && character === 0) return;
+      let packed = usage | (character << Packed.CharShift);
+      if (event.ctrlKey) packed |= Packed.Ctrl;
+      if (event.altKey) packed |= Packed.Alt;
+      if (event.shiftKey) packed |= Packed.Shift;
+      if (event.getModifierState('CapsLock')) packed |= Packed.CapsLock;
+      if (event.getModifierState('NumLock')) packed |= Packed.NumLock;
+      if (event.repeat) packed |= Packed.Repeat;
+      if (this.keys.length < KeyBacklog) this.keys.push(packed);
+      this.wake(0);
+    }
+
+    takeKey() { return this.keys.length > 0 ? this.keys.shift() : -1; }
+
+    // ---- gamepads ----
+
+    countPads() {
+      if (!navigator.getGamepads) return 0;
+      return Array.from(navigator.getGamepads()).filter((pad) => pad && pad.connected).length;
+    }
+
+    readPads(heap32, index) {
+      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      for (let i = 0; i < PadCount; ++i) {
+        const pad = pads[i];
+        const at = index + i * PadWords;
+        if (!pad || !pad.connected) {
+          heap32.fill(0, at, at + PadWords);
+          continue;
+        }
+        let pressed = 0;
+        pad.buttons.forEach((button, n) => { if (n < 31 && button.pressed) pressed |= 1 << n; });
+        const axis = (n) => Math.round(Math.max(-1, Math.min(1, pad.axes[n] || 0)) * 32767);
+        heap32[at] = 1;
+        heap32[at + 1] = pressed;
+        heap32[at + 2] = axis(0);
+        heap32[at + 3] = axis(1);
+      }
+    }
+
+    // ---- the picture ----
+
+    show(heapU8, rgba, x, y, w, h) {
+      if (this.imageBuffer !== heapU8.buffer || this.imageAt !== rgba) {
+        this.imageBuffer = heapU8.buffer;
+        this.imageAt = rgba;
+        this.image = new ImageData(new Uint8ClampedArray(heapU8.buffer, rgba, Width * Height * 4), Width, Height);
+      }
+      this.context.putImageData(this.image, 0, 0, x, y, w, h);
+    }
+
+    // The canvas at the largest whole multiple of 640 x 480 device pixels that fits, centred on
+    // black: every pixel of the game the same whole number of screen pixels.
+    fit() {
+      const ratio = window.devicePixelRatio || 1;
+      const stage = $('stage');
+      const scale = Math.max(1, Math.floor(Math.min((stage.clientWidth * ratio) / Width, (stage.clientHeight * ratio) / Height)));
+      this.scale = scale;
+      this.canvas.style.width = (Width * scale) / ratio + 'px';
+      this.canvas.style.height = (Height * scale) / ratio + 'px';
+    }
+
+    toggleFullscreen() {
+      const request = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+      if (request) request.catch(() => this.notice('Full screen was refused by the browser.'));
+    }
+
+    showTools() {
+      const tools = $('tools');
+      tools.classList.remove('idle');
+      clearTimeout(this.toolsTimer);
+      this.toolsTimer = setTimeout(() => tools.classList.add('idle'), ToolsIdleMs);
+    }
+
+    // ---- the speaker ----
+
+    // A key or a click: the sound starts, if the browser takes it as a gesture that may start
+    // audio (a lone modifier key is none); until it does, the prompt stays and keys stay the page's.
+    gesture() {
+      if (this.started) return;
+      this.canvas.focus();
+      if (!this.audio && !this.startAudio()) return this.beginPlay();
+      const resumed = this.audio.resume();
+      const settle = () => { if (this.audio && this.audio.state === 'running') this.beginPlay(); };
+      if (resumed) resumed.then(settle, (error) => { this.refuseAudio(String((error && error.message) || error)); this.beginPlay(); });
+      else settle();
+    }
+
+    beginPlay() {
+      this.started = true;
+      $('prompt').hidden = true;
+    }
+
+    // Makes the AudioContext; false (with the notice said) when the browser refuses one.
+    startAudio() {
+      const AudioContextType = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextType) {
+        this.refuseAudio('this browser has no Web Audio');
+        return false;
+      }
+      try {
+        this.audio = new AudioContextType({ latencyHint: 'interactive' });
+        this.gain = this.audio.createGain();
+        this.gain.gain.value = SpeakerLevel;
+        this.gain.connect(this.audio.destination);
+      } catch (error) {
+        this.refuseAudio(String((error && error.message) || error));
+        return false;
+      }
+      return true;
+    }
+
+    refuseAudio(why) {
+      this.audio = null;
+      this.audioRefused = true;
+      this.notice('No sound: ' + why + '. The game plays silently.');
+    }
+
+    // The audio time of a page time: a fixed offset, so that the length of a tone on the audio
+    // clock is exactly its length on the page's clock; matched again when the clocks drift.
+    audioTimeOf(timeMs) {
+      const audio = this.audio;
+      if (!audio || audio.state !== 'running') return null;
+      const nowS = audio.currentTime - performance.now() / 1000;
+      if (this.audioOffsetS === null || Math.abs(nowS + AudioLatencyS - this.audioOffsetS) > AudioResyncS)
+        this.audioOffsetS = nowS + AudioLatencyS;
+      return Math.max(audio.currentTime, timeMs / 1000 + this.audioOffsetS);
+    }
+
+    speaker(timeMs, frequencyHz) {
+      const at = this.audioTimeOf(timeMs);
+      this.speakerLog.push({ timeMs, audioTime: at, frequencyHz });
+      if (at === null) return;
+      // Tones at or above half the sample rate would alias: they stay silent, as on the desktop.
+      const audible = frequencyHz > 0 && 2 * frequencyHz < this.audio.sampleRate;
+      if (!audible) return this.stopTone(at);
+      if (this.oscillator) {
+        // A change of pitch while sounding keeps the phase.
+        this.oscillator.frequency.setValueAtTime(frequencyHz, at);
+        return;
+      }
+      const oscillator = this.audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.setValueAtTime(frequencyHz, at);
+      oscillator.connect(this.gain);
+      oscillator.start(at);
+      this.oscillator = oscillator;
+    }
+
+    stopTone(at) {
+      if (!this.oscillator) return;
+      this.oscillator.stop(at);
+      this.oscillator = null;
+    }
+
+    // ---- the text screen and the ways out ----
+
+    clearText() { this.text = ''; }
+
+    writeText(text) { this.text += text; }
+
+    message(line) { this.messages.push(line); }
+
+    exit(status) {
+      this.running = false;
+      this.tickStop();
+      this.stopTone(this.audio ? this.audio.currentTime : 0);
+      $('text').textContent = this.text;
+      const ending = this.messages.slice();
+      if (status !== 0) ending.push('The game ended with status ' + status + '.');
+      $('ending').textContent = ending.join('\n');
+      $('stage').hidden = true;
+      $('prompt').hidden = true;
+      $('textscreen').style.display = 'flex';
+      this.exitStatus = status;
+      $('again').focus();
+    }
+
+    refusedAllocation() {
+      const nth = Number.parseInt(this.params.get('refuse-alloc') || '0', 10);
+      return Number.isFinite(nth) && nth > 0 ? nth : 0;
+    }
+
+    notice(text) {
+      const notice = $('notice');
+      notice.textContent = text;
+      notice.hidden = false;
+    }
+
+    // A fault that keeps the game from running at all: said in place of the picture.
+    fail(text) {
+      this.running = false;
+      this.tickStop();
+      $('text').textContent = '';
+      $('ending').textContent = text;
+      $('again').hidden = true;
+      $('stage').hidden = true;
+      $('prompt').hidden = true;
+      $('textscreen').style.display = 'flex';
+    }
+  }
+
+  function boot() {
+    const page = new Page();
+    window.zoltPage = page;
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      page.fail('ZOLT 2 needs WebAssembly, which this browser does not offer or has switched off.');
+      return;
+    }
+    $('prompt').hidden = false;
+    const script = document.createElement('script');
+    script.src = 'zolt2-web.js';
+    script.onload = () => page.start();
+    script.onerror = () => page.fail('The game could not be loaded (zolt2-web.js is missing).');
+    document.body.appendChild(script);
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);
+  else boot();
+})();
