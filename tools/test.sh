@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: the normal build (with
+# Installs what is missing, then builds and runs the whole test suite: the normal build (its
+# ctest includes the web build's tests, label "web": the site built, its WebAssembly runner
+# compared with the native one, the page played in headless Chromium), with
 # the checks that the README pictures are up to date and that the .deb is complete, the release
 # build, and the stress run of the real program's ways out on a busy machine), the
 # AddressSanitizer + UndefinedBehaviorSanitizer checking build, and the ThreadSanitizer build of

@@ -59,7 +59,6 @@ void WaitUntil(double deadline_ms) {
   ShowIfDue();
 }
 
-
 const char* WebOpenSurface() {
   Backend.Open = true;
   ScreenOpen();
@@ -71,9 +70,16 @@ void WebCloseSurface() { Backend.Open = false; }
 // The next wait asks for a frame and shows it; nothing can be shown before the program yields.
 void WebSurfaceChanged() { ShowIfDue(); }
 
+// Shows the surface at the start of the next animation frame that may show one. A frame shown
+// by a wait on the way (the waits show what is due) is as good: the image is on the screen then.
 void WebFrameBarrier() {
-  while (!ScreenMayShow()) WaitUntil(INFINITY);
-  ScreenShow();
+  while (WantsFrame()) {
+    if (ScreenMayShow()) {
+      ScreenShow();
+      return;
+    }
+    WaitUntil(INFINITY);
+  }
 }
 
 void WebPoll() {

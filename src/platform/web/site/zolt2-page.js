@@ -113,7 +113,7 @@
       return new Promise((resolve) => {
         const waiter = { resolve, timers: [], wantFrame };
         this.waiter = waiter;
-        if (Number.isFinite(deadline)) waiter.timers.push(setTimeout(() => this.wake(0), Math.max(0, deadline - performance.now())));
+        if (Number.isFinite(deadline)) waiter.timers.push(setTimeout(() => this.wake(0), Math.max(0, Math.ceil(deadline - performance.now()))));
         if (this.padsConnected > 0) waiter.timers.push(setTimeout(() => this.wake(0), PadLookMs));
         if (wantFrame) this.requestFrame();
       });
@@ -153,7 +153,7 @@
 
     scheduleTick() {
       const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
-      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, deadline - performance.now()));
+      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, Math.ceil(deadline - performance.now())));
     }
 
     tickFire() {

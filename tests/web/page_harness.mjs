@@ -1,0 +1,177 @@
+// What the page tests share: the built site served over HTTP, the system's Chromium through
+// playwright-core, PNG pictures read back, and the native scripted runner for the expected outputs.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+export const Site = process.env.ZOLT_SITE;
+export const Script = process.env.ZOLT_SCRIPT;
+const ChromiumPath = process.env.ZOLT_CHROMIUM || '/usr/bin/chromium';
+export const Width = 640;
+export const Height = 480;
+
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+
+// Serves the site folder on 127.0.0.1 (a free port); resolves to { url, close }.
+export function serveSite() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(Site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(Site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() }));
+  });
+}
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: ChromiumPath, args: ['--no-sandbox', '--headless=new', '--autoplay-policy=user-gesture-required'] });
+}
+
+// A new page of the game with its console watched: errors (console.error and uncaught ones) are
+// collected in errors.
+export async function openGame(browser, url, { width = 1300, height = 980, scaleFactor = 1, initScript = null, query = '' } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scaleFactor });
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url + query);
+  return { page, context, errors };
+}
+
+// Presses the first key, which only starts the sound, and waits until the page has taken it.
+export async function startSound(page) {
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.zoltPage && window.zoltPage.started);
+}
+
+// ---- pictures ----
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A PNG (8-bit RGB, RGBA or palette, not interlaced) as { width, height, rgb } with three bytes a pixel.
+export function decodePng(bytes) {
+  let width = 0, height = 0, type = 0, palette = null;
+  const data = [];
+  for (let at = 8; at < bytes.length;) {
+    const size = bytes.readUInt32BE(at);
+    const kind = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + size);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit, non-interlaced PNG is read');
+      type = body[9];
+    } else if (kind === 'PLTE') palette = body;
+    else if (kind === 'IDAT') data.push(body);
+    at += 12 + size;
+  }
+  const channels = { 2: 3, 6: 4, 3: 1 }[type];
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const plain = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? plain[y * stride + x - channels] : 0;
+      const b = y > 0 ? plain[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? plain[(y - 1) * stride + x - channels] : 0;
+      const value = [line[x], line[x] + a, line[x] + b, line[x] + ((a + b) >> 1), line[x] + paeth(a, b, c)][filter];
+      plain[y * stride + x] = value & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) {
+    for (let k = 0; k < 3; ++k)
+      rgb[i * 3 + k] = type === 3 ? palette[plain[i] * 3 + k] : plain[i * channels + k];
+  }
+  return { width, height, rgb };
+}
+
+// The first pixel where picture (scale times the surface) differs from the surface picture
+// expected, each surface pixel a block of scale x scale, in rows from top to bottom
+// (only rows top..bottom - 1 of the surface); null when they are the same.
+export function firstDifference(picture, expected, scale, top = 0, bottom = Height) {
+  if (picture.width !== Width * scale || picture.height !== Height * scale)
+    return `the picture is ${picture.width} x ${picture.height}, not ${Width * scale} x ${Height * scale}`;
+  for (let y = top * scale; y < bottom * scale; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const at = (y * picture.width + x) * 3;
+      const from = ((Math.floor(y / scale)) * Width + Math.floor(x / scale)) * 3;
+      for (let k = 0; k < 3; ++k) {
+        if (picture.rgb[at + k] !== expected.rgb[from + k])
+          return `screen pixel (${x}, ${y}) is ${[...picture.rgb.subarray(at, at + 3)]}, the scripted picture's (${Math.floor(x / scale)}, ${Math.floor(y / scale)}) is ${[...expected.rgb.subarray(from, from + 3)]}`;
+      }
+    }
+  }
+  return null;
+}
+
+// The canvas as the screen shows it, in the screen's own pixels.
+export async function canvasPicture(page) {
+  return decodePng(await page.locator('#screen').screenshot({ scale: 'device', animations: 'disabled' }));
+}
+
+// Waits until the canvas shows expected (the first difference of the last look when it never does).
+export async function waitForPicture(page, expected, scale, { top = 0, bottom = Height, timeoutMs = 8000 } = {}) {
+  const end = Date.now() + timeoutMs;
+  let difference = null;
+  do {
+    difference = firstDifference(await canvasPicture(page), expected, scale, top, bottom);
+    if (difference === null) return null;
+    await page.waitForTimeout(100);
+  } while (Date.now() < end);
+  return difference;
+}
+
+// ---- the native scripted runner ----
+
+// Runs zolt2-script on the script text; returns { status, stdout, stderr, trace, shots } with
+// the shots (at the times asked for, ms) as decoded pictures.
+export function runScript(text, shotTimes = [], options = []) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zolt-page-test-'));
+  const scriptFile = path.join(folder, 'keys.script');
+  fs.writeFileSync(scriptFile, text);
+  const args = ['--trace', path.join(folder, 'trace')];
+  shotTimes.forEach((t, i) => args.push('--shot', `${t}=${path.join(folder, `shot${i}.png`)}`));
+  let status = 0, stdout = '', stderr = '';
+  try {
+    stdout = execFileSync(Script, args.concat(options, [scriptFile]), { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    status = error.status;
+    stdout = error.stdout;
+    stderr = error.stderr;
+  }
+  const trace = fs.readFileSync(path.join(folder, 'trace'), 'latin1').trim().split('\n');
+  const shots = shotTimes.map((_, i) => decodePng(fs.readFileSync(path.join(folder, `shot${i}.png`))));
+  fs.rmSync(folder, { recursive: true, force: true });
+  return { status, stdout, stderr, trace, shots };
+}
+
+// The speaker changes of a trace as [time ms, frequency] (0 for silence).
+export function speakerChanges(trace) {
+  return trace
+    .map((line) => line.split(' '))
+    .filter(([, kind]) => kind === 'sound' || kind === 'nosound')
+    .map(([us, kind, hz]) => [Number(us) / 1000, kind === 'sound' ? Number(hz) : 0]);
+}

@@ -1,0 +1,258 @@
+// The game in the browser as a player meets it: the built site over HTTP in headless Chromium,
+// real key presses, screenshots of the canvas compared with the native scripted runner's
+// pictures, the exit text on the page, the speaker's schedule, and the ways a page can fail.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  Height, canvasPicture, firstDifference, launchBrowser, openGame, runScript, serveSite, speakerChanges,
+  startSound, waitForPicture,
+} from './page_harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// After the title's fade: the setup screen stands still until a key.
+const SetupShotMs = 3000;
+const LateEscape = '60000 Esc\n';
+// The views end above this row; the scoreboard is below it.
+const ScoreboardTop = 300;
+
+async function closeClean(game) {
+  assert.deepEqual(game.errors, [], 'the page logged errors');
+  await game.context.close();
+}
+
+test('the setup screen is the scripted picture pixel for pixel at each whole scale', async () => {
+  const expected = runScript(LateEscape, [SetupShotMs]).shots[0];
+  const layouts = [
+    { width: 700, height: 500, scaleFactor: 1, scale: 1 },
+    { width: 1300, height: 980, scaleFactor: 1, scale: 2 },
+    { width: 2000, height: 1500, scaleFactor: 1, scale: 3 },
+    // A high-density screen: 2 device pixels to the CSS pixel, the canvas at 2x its device pixels.
+    { width: 700, height: 500, scaleFactor: 2, scale: 2 },
+  ];
+  for (const layout of layouts) {
+    const game = await openGame(browser, server.url, layout);
+    await startSound(game.page);
+    const difference = await waitForPicture(game.page, expected, layout.scale);
+    assert.equal(difference, null, `at ${layout.width} x ${layout.height} (${layout.scaleFactor} device pixels a pixel): ${difference}`);
+    await closeClean(game);
+  }
+});
+
+test('Up, Down, Left and Right change the previews as in the scripted run', async () => {
+  const game = await openGame(browser, server.url);
+  await startSound(game.page);
+  const start = runScript(LateEscape, [SetupShotMs]).shots[0];
+  assert.equal(await waitForPicture(game.page, start, 2), null);
+  // Arena 110 -> 100 -> 105, ball 8 -> 6 -> 7 -> 8 -> 9.
+  const steps = ['ArrowDown', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'ArrowRight', 'ArrowRight'];
+  const names = { ArrowDown: 'Down', ArrowUp: 'Up', ArrowLeft: 'Left', ArrowRight: 'Right' };
+  let script = '';
+  let previous = start;
+  for (const [i, key] of steps.entries()) {
+    await game.page.keyboard.press(key);
+    script += `${SetupShotMs + 100 * (i + 1)} ${names[key]}\n`;
+    const expected = runScript(script + LateEscape, [SetupShotMs + 100 * (i + 1) + 50]).shots[0];
+    assert.notEqual(firstDifference(expected, previous, 1), null, `${key} changes the scripted picture`);
+    const difference = await waitForPicture(game.page, expected, 2);
+    assert.equal(difference, null, `after ${steps.slice(0, i + 1).join(' ')}: ${difference}`);
+    previous = expected;
+  }
+  await closeClean(game);
+});
+
+// The columns of the left (player 1, red) or right (player 2, green) view holding a pixel of that
+// player's bright trail: how wide the trail lies across the view.
+function trailWidth(picture, scale, player) {
+  const half = picture.width / 2;
+  let left = Infinity;
+  let right = -Infinity;
+  for (let y = 0; y < ScoreboardTop * scale; ++y) {
+    for (let x = player === 0 ? 0 : half; x < (player === 0 ? half : picture.width); ++x) {
+      const [r, g, b] = picture.rgb.subarray((y * picture.width + x) * 3, (y * picture.width + x) * 3 + 3);
+      const bright = player === 0 ? r > 200 && g < 120 && b < 120 : g > 200 && r < 150 && b < 150;
+      if (!bright) continue;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+  }
+  return right >= left ? (right - left + 1) / scale : 0;
+}
+
+test('Enter starts a match and both players steer with their own keys', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  // The countdown's four clicks, then a few straight moves.
+  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 6, null, { timeout: 10000 });
+  const straight = await canvasPicture(page);
+  const ballDiameter = 16;
+  for (const player of [0, 1]) {
+    const width = trailWidth(straight, 2, player);
+    assert.ok(width > 0 && width <= ballDiameter + 2, `player ${player + 1}'s straight trail is one ball wide (${width})`);
+  }
+  // Player 1 turns left (the key left of x on the keyboard), player 2 right.
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.press('ArrowRight');
+  const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  await page.waitForFunction((n) => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= n + 8, moves, { timeout: 10000 });
+  const turned = await canvasPicture(page);
+  for (const player of [0, 1]) {
+    const width = trailWidth(turned, 2, player);
+    assert.ok(width > 2 * ballDiameter, `player ${player + 1}'s trail turned (${width} pixels across)`);
+  }
+  await closeClean(game);
+});
+
+test('a crash shows on the next round\'s scoreboard', async () => {
+  // Player 1 reverses onto its own trail at once: player 2 scores.
+  const reference = runScript(`100 Enter\n3700 x\n${LateEscape}`);
+  const changes = speakerChanges(reference.trace);
+  const crash = changes.findIndex(([, hz]) => hz === 50);
+  assert.ok(crash > 0, 'the scripted player 1 crashes');
+  const nextRoundMs = changes.slice(crash).find(([, hz]) => hz === 800)[0];
+  const expected = runScript(`100 Enter\n3700 x\n${LateEscape}`, [Math.ceil(nextRoundMs) + 100]).shots[0];
+
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 2, null, { timeout: 10000 });
+  await page.keyboard.press('KeyX');
+  await page.waitForFunction(() => {
+    const log = window.zoltPage.speakerLog;
+    const crashAt = log.findIndex((e) => e.frequencyHz === 50);
+    return crashAt >= 0 && log.slice(crashAt).some((e) => e.frequencyHz === 800);
+  }, null, { timeout: 10000 });
+  const difference = await waitForPicture(page, expected, 2, { top: ScoreboardTop, bottom: Height });
+  assert.equal(difference, null, `the scoreboard of the second round: ${difference}`);
+  await closeClean(game);
+});
+
+test('Escape and a key show the exit text on the page, line for line', async () => {
+  const expected = runScript(`100 Enter\n3000 Esc\n4000 q\n`);
+  assert.equal(expected.status, 0);
+  assert.equal(expected.stdout.split('\n').length - 1, 12, 'the exit text has twelve lines');
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+  await page.keyboard.press('KeyQ');
+  await page.locator('#text').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#text').textContent(), expected.stdout);
+  assert.equal(await page.locator('#ending').textContent(), '');
+  assert.ok(await page.locator('#again').isVisible(), 'a play-again button');
+  // Playing again starts the game afresh: the setup screen again.
+  await page.locator('#again').click();
+  const setup = runScript(LateEscape, [SetupShotMs]).shots[0];
+  assert.equal(await waitForPicture(page, setup, 2), null);
+  await closeClean(game);
+});
+
+test('Tab, the arrows, Enter and Space neither scroll the page nor move the focus', async () => {
+  // A page long enough to scroll, so that a key the page did not keep would show.
+  const game = await openGame(browser, server.url, { width: 1300, height: 700 });
+  const { page } = game;
+  await page.evaluate(() => {
+    document.body.style.overflow = 'auto';
+    document.body.style.height = '5000px';
+    window.keptKeys = [];
+    document.addEventListener('keydown', (event) => window.keptKeys.push([event.code, event.defaultPrevented]));
+  });
+  await startSound(page);
+  const focused = await page.evaluate(() => document.activeElement.id);
+  for (const key of ['Tab', 'ArrowDown', 'ArrowDown', 'Space', 'Tab', 'ArrowUp', 'PageDown']) {
+    await page.keyboard.press(key);
+    assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} scrolled the page`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), focused, `${key} moved the focus`);
+  }
+  const kept = await page.evaluate(() => window.keptKeys);
+  assert.ok(kept.length >= 7 && kept.every(([, prevented]) => prevented), JSON.stringify(kept));
+  await closeClean(game);
+});
+
+test('the speaker plays what the scripted run traces, each click exactly 1 ms', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 12, null, { timeout: 15000 });
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('KeyQ');
+  await page.locator('#text').waitFor({ state: 'visible' });
+  const log = await page.evaluate(() => window.zoltPage.speakerLog);
+  // The same keys scripted, the match left running: the page's changes are its trace's first ones.
+  const traced = speakerChanges(runScript(`100 Enter\n${LateEscape}`).trace).map(([, hz]) => hz);
+  const played = log.map((e) => e.frequencyHz);
+  // The way out silences the speaker once more; the scripted run, still playing, has not got there.
+  assert.equal(played.pop(), 0, 'the way out ends in silence');
+  assert.ok(played.length >= 4 * 2 + 12 * 2, `${played.length} speaker changes`);
+  assert.deepEqual(played, traced.slice(0, played.length));
+  for (let i = 0; i + 1 < log.length; ++i) {
+    const [tone, off] = [log[i], log[i + 1]];
+    assert.notEqual(tone.audioTime, null, 'every change was scheduled on the audio clock');
+    if (tone.frequencyHz === 800 || tone.frequencyHz === 1000) {
+      assert.equal(off.frequencyHz, 0);
+      assert.ok(Math.abs(off.timeMs - tone.timeMs - 1) < 1e-9, `a click of ${off.timeMs - tone.timeMs} ms`);
+      assert.ok(Math.abs(off.audioTime - tone.audioTime - 0.001) < 1e-9, `a click of ${off.audioTime - tone.audioTime} s on the audio clock`);
+    }
+  }
+  await closeClean(game);
+});
+
+test('a browser without WebAssembly gets a clear message', async () => {
+  const game = await openGame(browser, server.url, { initScript: () => { delete window.WebAssembly; } });
+  await game.page.locator('#ending').waitFor({ state: 'visible' });
+  assert.match(await game.page.locator('#ending').textContent(), /needs WebAssembly/);
+  await closeClean(game);
+});
+
+test('refused audio says so, and the game plays silently', async () => {
+  const game = await openGame(browser, server.url, {
+    initScript: () => { window.AudioContext = function () { throw new Error('audio refused by the test'); }; },
+  });
+  await startSound(game.page);
+  assert.match(await game.page.locator('#notice').textContent(), /No sound: audio refused by the test/);
+  // The notice lies over the bottom of the picture; the rest is the setup screen.
+  const setup = runScript(LateEscape, [SetupShotMs]).shots[0];
+  assert.equal(await waitForPicture(game.page, setup, 2, { bottom: 400 }), null);
+  await closeClean(game);
+});
+
+test('a refused memory request shows status 203 and its message', async () => {
+  const expected = runScript(LateEscape, [], ['--refuse-alloc', '1']);
+  assert.equal(expected.status, 203);
+  const game = await openGame(browser, server.url, { query: '?refuse-alloc=1' });
+  await game.page.locator('#ending').waitFor({ state: 'visible' });
+  const ending = await game.page.locator('#ending').textContent();
+  assert.equal(ending, expected.stderr.trim().replace(/^zolt2-script:/gm, 'zolt2:') + '\nThe game ended with status 203.');
+  await closeClean(game);
+});
+
+test('a break (Ctrl+C) ends the game with ^C and status 255', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Control+KeyC');
+  await page.locator('#text').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#text').textContent(), '^C\n');
+  assert.equal(await page.locator('#ending').textContent(), 'The game ended with status 255.');
+  await closeClean(game);
+});
