@@ -1,11 +1,11 @@
 // The canvas: the surface converted through the DAC into an RGBA picture that the page shows.
 #include "platform/web/web_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/shared/window_layout.h"
 #include "platform/web/page_bridge.h"
 
 namespace {
@@ -22,6 +22,41 @@ struct ScreenState {
 };
 
 ScreenState Screen;
+
+// Rows first..last (inclusive) and columns left..right of the surface; empty when last < first.
+struct ChangedArea {
+  int Left, First, Right, Last;
+};
+
+// The smallest area holding every pixel that differs from what the canvas shows. The comparison
+// runs row by row (memcmp), and only the rows that differ are searched for their columns.
+ChangedArea FindChange(const uint8_t* now) {
+  ChangedArea area{ScreenWidth, ScreenHeight, -1, -1};
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* a = now + y * ScreenWidth;
+    const uint8_t* b = Screen.ShownPixels + y * ScreenWidth;
+    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
+    area.First = std::min(area.First, y);
+    area.Last = y;
+    int left = 0;
+    while (left < area.Left && a[left] == b[left]) ++left;
+    int right = ScreenWidth - 1;
+    while (right > area.Right && a[right] == b[right]) --right;
+    area.Left = std::min(area.Left, left);
+    area.Right = std::max(area.Right, right);
+  }
+  return area;
+}
+
+// Converts the area through the colour table into the RGBA picture and notes it as shown.
+void ConvertArea(const uint8_t* pixels, ChangedArea area) {
+  const int width = area.Right - area.Left + 1;
+  for (int y = area.First; y <= area.Last; ++y) {
+    const int at = y * ScreenWidth + area.Left;
+    for (int x = 0; x < width; ++x) Screen.Rgba[at + x] = Screen.Colours[pixels[at + x]];
+    std::memcpy(&Screen.ShownPixels[at], &pixels[at], static_cast<size_t>(width));
+  }
+}
 
 void BuildColourTable(const uint8_t* dac) {
   for (int i = 0; i < 256; ++i) {
@@ -51,22 +86,18 @@ void ScreenNoteWake(bool for_frame) {
 void ScreenShow() {
   const uint8_t* dac = DacRegisters();
   const uint8_t* pixels = SurfacePixels();
-  SurfaceRect changed{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+  ChangedArea changed{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
   if (!Screen.Valid || std::memcmp(dac, Screen.ShownDac, sizeof Screen.ShownDac) != 0) {
     BuildColourTable(dac);
     std::memcpy(Screen.ShownDac, dac, sizeof Screen.ShownDac);
   } else {
-    changed = ChangedRect(pixels, Screen.ShownPixels);
+    changed = FindChange(pixels);
   }
-  if (changed.X2 >= changed.X1) {
-    auto* first = reinterpret_cast<uint8_t*>(&Screen.Rgba[changed.Y1 * ScreenWidth + changed.X1]);
-    ConvertRect(pixels, Screen.Colours, changed, 1, first, ScreenWidth * 4);
-    for (int y = changed.Y1; y <= changed.Y2; ++y)
-      std::memcpy(&Screen.ShownPixels[y * ScreenWidth + changed.X1], &pixels[y * ScreenWidth + changed.X1],
-                  static_cast<size_t>(changed.X2 - changed.X1 + 1));
-    const PixelArea area = ScaledArea(changed, 1);
-    zolt_page_show(reinterpret_cast<const uint8_t*>(Screen.Rgba), area.X, area.Y, area.W, area.H);
+  if (changed.Last >= changed.First) {
+    ConvertArea(pixels, changed);
+    zolt_page_show(reinterpret_cast<const uint8_t*>(Screen.Rgba), changed.Left, changed.First,
+                   changed.Right - changed.Left + 1, changed.Last - changed.First + 1);
   }
   Screen.Valid = true;
   Screen.ShownFrame = Screen.FrameNow;
