@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "geometry/soft_extended.h"
 
@@ -33,10 +34,26 @@ inline double Cosine(double x) { return std::cos(x); }
 using Extended = SoftExtended;
 
 inline Extended SquareRoot(Extended x) { return SoftSqrt(x); }
-inline Extended ArcTangent(Extended x) { return SoftArcTan(x); }
 inline uint8_t TruncateToByte(Extended x) { return static_cast<uint8_t>(static_cast<int>(x)); }
+#if defined(ZOLT_SOFT_EXTENDED_X87_FUNCTIONS) && LDBL_MANT_DIG == 64
+// For tests on an x87 machine only: the software arithmetic with the platform's own arc tangent,
+// sine and cosine, so that a whole game can be compared with the normal build bit for bit.
+inline Extended ArcTangent(Extended x) {
+  long double hardware = 0;
+  std::memcpy(&hardware, &x.Significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&hardware) + 8, &x.SignExponent, 2);
+  hardware = atanl(hardware);
+  std::memcpy(&x.Significand, &hardware, 8);
+  std::memcpy(&x.SignExponent, reinterpret_cast<const char*>(&hardware) + 8, 2);
+  return x;
+}
+inline double Sine(double x) { return std::sin(x); }
+inline double Cosine(double x) { return std::cos(x); }
+#else
+inline Extended ArcTangent(Extended x) { return SoftArcTan(x); }
 inline double Sine(double x) { return SoftSine(x); }
 inline double Cosine(double x) { return SoftCosine(x); }
+#endif
 #define ZOLT_EXTENDED_CONSTANT(literal, significand, sign_exponent) \
   SoftExtended::FromBits(significand, sign_exponent)
 

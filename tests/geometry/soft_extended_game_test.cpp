@@ -1,0 +1,198 @@
+// The whole game with the software extended type (zolt2-script-soft) against the normal build
+// (zolt2-script, the x87 type): every picture, trace line and text the same, on the committed
+// scripts and on random whole matches. ZOLT_SOFT_MATCHES sets how many random matches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The first line where two texts differ, for the failure message.
+std::string FirstDifferentLine(const std::string& a, const std::string& b) {
+  std::istringstream la(a), lb(b);
+  std::string x, y;
+  for (int line = 1;; ++line) {
+    const bool more_a = static_cast<bool>(std::getline(la, x));
+    const bool more_b = static_cast<bool>(std::getline(lb, y));
+    if (!more_a && !more_b) return "none";
+    if (x != y || more_a != more_b) return "line " + std::to_string(line) + ": \"" + x + "\" against \"" + y + "\"";
+  }
+}
+
+struct Outputs {
+  CommandRun Run;
+  std::vector<std::pair<std::string, std::string>> Files;  // name and bytes, sorted by name
+};
+
+Outputs RunProgram(const std::string& program, const std::string& script_path, bool frames) {
+  const ScratchFolder folder;
+  std::vector<std::string> command{program, "--trace", "trace.txt", "--final", "final.png"};
+  for (const char* shot : {"3000=a.png", "20000=b.png", "60000=c.png", "200000=d.png"}) {
+    command.push_back("--shot");
+    command.push_back(shot);
+  }
+  if (frames) {
+    // Every frame of the first 40 seconds.
+    for (const char* arg : {"--frames", "frame", "--until", "40000"}) command.push_back(arg);
+  }
+  command.push_back(script_path);
+  Outputs outputs{RunCommand(command, folder.Path), {}};
+  for (const auto& entry : fs::directory_iterator(folder.Path)) {
+    outputs.Files.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+  }
+  std::sort(outputs.Files.begin(), outputs.Files.end());
+  return outputs;
+}
+
+void ExpectSameOutputs(const std::string& script_path, bool frames) {
+  SCOPED_TRACE(script_path);
+  const Outputs x87 = RunProgram(ZOLT2_SCRIPT_PATH, script_path, frames);
+  const Outputs soft = RunProgram(ZOLT2_SCRIPT_SOFT_PATH, script_path, frames);
+  EXPECT_EQ(soft.Run.Status, x87.Run.Status);
+  EXPECT_EQ(soft.Run.Stdout, x87.Run.Stdout);
+  EXPECT_EQ(soft.Run.Stderr, x87.Run.Stderr);
+  ASSERT_EQ(soft.Files.size(), x87.Files.size());
+  ASSERT_GE(x87.Files.size(), 2u) << "no trace or picture was written";
+  for (size_t i = 0; i < x87.Files.size(); ++i) {
+    ASSERT_EQ(soft.Files[i].first, x87.Files[i].first);
+    if (soft.Files[i].first == "trace.txt") {
+      ASSERT_EQ(soft.Files[i].second, x87.Files[i].second)
+          << "first different trace " << FirstDifferentLine(soft.Files[i].second, x87.Files[i].second);
+    }
+    ASSERT_EQ(soft.Files[i].second, x87.Files[i].second) << "first different picture: " << soft.Files[i].first;
+  }
+}
+
+TEST(SoftExtendedGame, CommittedScriptsGiveTheSamePicturesAndTraces) {
+  std::vector<fs::path> scripts;
+  for (const char* folder : {DOC_SCRIPTS_DIR, MATCH_SCRIPTS_DIR}) {
+    for (const auto& entry : fs::directory_iterator(folder)) scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_GE(scripts.size(), 3u);
+  for (const fs::path& script : scripts) {
+    // Frames of the short scripts; the long one (a full ball list) at its shots.
+    const bool frames = fs::file_size(script) < 4096;
+    ExpectSameOutputs(script.string(), frames);
+  }
+}
+
+// A random match: sizes chosen during the fade, steering and warps of both players for a while,
+// then Escape twice and a key for the thank-you screen.
+std::string RandomMatch(uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const char* sizes[] = {"Up", "Down", "Left", "Right"};
+  const char* play[] = {"s", "x", "y", "c", "Up", "Down", "Left", "Right", "Tab", "Enter"};
+  std::ostringstream text;
+  long long ms = 0;
+  for (uint64_t i = random() % 14; i > 0; --i) text << (ms += 1 + random() % 100) << ' ' << sizes[random() % 4] << '\n';
+  ms = std::max(ms, 1500LL);
+  text << ms << " Enter\n";
+  const long long end = ms + 20000 + static_cast<long long>(random() % 280000);
+  while (ms < end) text << (ms += 10 + random() % 400) << ' ' << play[random() % 10] << '\n';
+  text << ms + 100 << " Esc\n" << ms + 3100 << " Esc\n" << ms + 6100 << " q\n";
+  return text.str();
+}
+
+TEST(SoftExtendedGame, RandomMatchesGiveTheSamePicturesAndTraces) {
+  const char* text = std::getenv("ZOLT_SOFT_MATCHES");
+  const int matches = text != nullptr && *text != '\0' ? std::atoi(text) : 20;
+  const ScratchFolder scripts;
+  for (int seed = 1; seed <= matches; ++seed) {
+    const std::string path = scripts.Path + "/match" + std::to_string(seed) + ".txt";
+    std::ofstream(path) << RandomMatch(static_cast<uint64_t>(seed));
+    ExpectSameOutputs(path, false);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The walks of game_walk (every value the formulas made, in hex) of seeds 1 to count.
+std::vector<std::string> WalkLines(const std::string& program, int seed, int moves) {
+  const ScratchFolder folder;
+  const CommandRun run = RunCommand({program, std::to_string(seed), std::to_string(moves)}, folder.Path);
+  EXPECT_EQ(run.Status, 0) << program << " " << run.Stderr;
+  std::vector<std::string> lines;
+  std::istringstream text(run.Stdout);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+constexpr int WalkSeeds = 4;
+constexpr int WalkMoves = 1200;
+
+TEST(SoftExtendedGame, WithThePlatformsFunctionsEveryValueIsTheNormalBuilds) {
+  // The software arithmetic alone, with the platform's atanl, sin and cos: every table, ball,
+  // view angle, crash and view bit for bit as the x87 type makes them.
+  for (int seed = 1; seed <= WalkSeeds; ++seed) {
+    const std::vector<std::string> x87 = WalkLines(GAME_WALK_PATH, seed, WalkMoves);
+    const std::vector<std::string> soft = WalkLines(GAME_WALK_SOFT_X87_PATH, seed, WalkMoves);
+    ASSERT_GT(x87.size(), 100u);
+    ASSERT_EQ(soft.size(), x87.size());
+    for (size_t i = 0; i < x87.size(); ++i) ASSERT_EQ(soft[i], x87[i]) << "seed " << seed << ", line " << i + 1;
+  }
+}
+
+// The three coordinates of a ball line, as doubles.
+bool BallOf(const std::string& line, double (&xyz)[3]) {
+  std::istringstream words(line);
+  std::string count, word;
+  if (!(words >> count) || count == "dots" || count == "sizes" || count == "views") return false;
+  for (double& value : xyz) {
+    words >> word;
+    const uint64_t bits = std::stoull(word, nullptr, 16);
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return true;
+}
+
+TEST(SoftExtendedGame, WithItsOwnFunctionsOnlyTheLastBitsOfSomeBallsDiffer) {
+  // The browser's build: its correctly rounded arc tangent, sine and cosine differ from the
+  // platform's in the last bit now and then, which moves a ball by a few units of its last place
+  // and never carries over to the next move (the frames turn by the turn angles alone, whose
+  // sines agree); the tables and the views stay the same.
+  int differing = 0, total = 0;
+  double worst = 0;
+  for (int seed = 1; seed <= WalkSeeds; ++seed) {
+    const std::vector<std::string> x87 = WalkLines(GAME_WALK_PATH, seed, WalkMoves);
+    const std::vector<std::string> soft = WalkLines(GAME_WALK_SOFT_PATH, seed, WalkMoves);
+    ASSERT_EQ(soft.size(), x87.size());
+    ASSERT_EQ(soft.front(), x87.front());
+    ASSERT_EQ(soft[1], x87[1]);
+    ASSERT_EQ(soft.back(), x87.back()) << "seed " << seed;
+    for (size_t i = 2; i + 1 < x87.size(); ++i) {
+      double a[3], b[3];
+      ASSERT_TRUE(BallOf(x87[i], a) && BallOf(soft[i], b));
+      ++total;
+      if (soft[i] == x87[i]) continue;
+      ++differing;
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(a[k] - b[k]));
+    }
+  }
+  std::printf("%d of %d moves differ in the last bits; the largest difference of a coordinate is %.3g pixels\n",
+              differing, total, worst);
+  EXPECT_LT(worst, 1e-12);
+  EXPECT_LT(differing * 20, total);
+}
+
+}  // namespace
