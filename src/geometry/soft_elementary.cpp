@@ -1,6 +1,6 @@
 // The arc tangent in extended precision and the sine and cosine of doubles, each formed in
 // 128-bit fixed point to about 120 bits and then rounded once.
-#include <bit>  // (bit casts are __builtin_bit_cast: the libc++ of emscripten 3.1.6 has no std::bit_cast)
+#include <bit>
 #include <cmath>
 
 #include "geometry/soft_extended.h"
@@ -58,7 +58,7 @@ double RoundFixedToDouble(bool negative, U128 value, int scale) {
   }
   const uint64_t bits = (negative ? uint64_t{1} << 63 : 0) | (static_cast<uint64_t>(exponent + 1023) << 52) |
                         (kept & ((uint64_t{1} << 52) - 1));
-  return __builtin_bit_cast(double, bits);
+  return DoubleOfBits(bits);
 }
 
 // sin(r) * 2^scale or cos(r) for r = R * 2^(-126 - scale), |r| < 0.8, by their Taylor series.
@@ -96,7 +96,7 @@ struct ReducedAngle {
 };
 
 ReducedAngle ReduceAngle(double x) {
-  const auto bits = __builtin_bit_cast(uint64_t, x);
+  const auto bits = BitsOfDouble(x);
   const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1075;  // x = significand * 2^exponent
   const auto quarter = static_cast<unsigned>(std::nearbyint(x * 0.63661977236758134));

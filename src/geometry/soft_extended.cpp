@@ -2,7 +2,7 @@
 // the exact result in 128 bits, round once when packing.
 #include "geometry/soft_extended.h"
 
-#include <bit>  // (bit casts are __builtin_bit_cast: the libc++ of emscripten 3.1.6 has no std::bit_cast)
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -121,7 +121,7 @@ uint64_t IntegerSqrt(U128 n) {
 }  // namespace
 
 SoftExtended::SoftExtended(double value) {
-  const auto bits = __builtin_bit_cast(uint64_t, value);
+  const auto bits = BitsOfDouble(value);
   const uint16_t sign = (bits >> 63) != 0 ? SignBit : 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
@@ -153,14 +153,14 @@ SoftExtended::operator double() const {
   const uint64_t sign = u.Negative ? uint64_t{1} << 63 : 0;
   const uint64_t infinity = uint64_t{0x7FF} << 52;
   switch (u.Class) {
-    case Kind::Zero: return __builtin_bit_cast(double, sign);
-    case Kind::Infinite: return __builtin_bit_cast(double, sign | infinity);
-    case Kind::NaN: return __builtin_bit_cast(double, sign | infinity | (uint64_t{1} << 51) | (Significand << 1 >> 12));
+    case Kind::Zero: return DoubleOfBits(sign);
+    case Kind::Infinite: return DoubleOfBits(sign | infinity);
+    case Kind::NaN: return DoubleOfBits(sign | infinity | (uint64_t{1} << 51) | (Significand << 1 >> 12));
     case Kind::Finite: break;
   }
   // Keep 53 bits (fewer for a subnormal double); the rest decide the rounding.
   const int dropped = u.Exponent >= -1022 ? 11 : 11 + (-1022 - u.Exponent);
-  if (dropped > 64) return __builtin_bit_cast(double, sign);
+  if (dropped > 64) return DoubleOfBits(sign);
   uint64_t kept = dropped == 64 ? 0 : u.Significand >> dropped;
   const uint64_t rest = dropped == 64 ? u.Significand : u.Significand & ((uint64_t{1} << dropped) - 1);
   const uint64_t half = uint64_t{1} << (dropped - 1);
@@ -168,15 +168,15 @@ SoftExtended::operator double() const {
   if (u.Exponent < -1022) {
     // A subnormal double is its integer significand alone; one rounded up to 2^52 is exactly the
     // smallest normal.
-    return __builtin_bit_cast(double, sign | kept);
+    return DoubleOfBits(sign | kept);
   }
   int exponent = u.Exponent;
   if (kept == uint64_t{1} << 53) {
     kept >>= 1;
     ++exponent;
   }
-  if (exponent > 1023) return __builtin_bit_cast(double, sign | infinity);
-  return __builtin_bit_cast(double, sign | (static_cast<uint64_t>(exponent + 1023) << 52) | (kept & ((uint64_t{1} << 52) - 1)));
+  if (exponent > 1023) return DoubleOfBits(sign | infinity);
+  return DoubleOfBits(sign | (static_cast<uint64_t>(exponent + 1023) << 52) | (kept & ((uint64_t{1} << 52) - 1)));
 }
 
 SoftExtended::operator int() const {

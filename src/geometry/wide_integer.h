@@ -2,12 +2,26 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 __extension__ typedef unsigned __int128 U128;
 
 inline int CountLeadingZeros(U128 x) {
   const auto high = static_cast<uint64_t>(x >> 64);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
+}
+
+// The bits of a double and the double of some bits (std::bit_cast is missing from some of the
+// standard libraries the game is built with).
+inline uint64_t BitsOfDouble(double x) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+inline double DoubleOfBits(uint64_t bits) {
+  double x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
 }
 
 // x >> shift with every bit shifted out folded into the lowest bit (the sticky bit).
