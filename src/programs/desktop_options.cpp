@@ -81,9 +81,18 @@ bool ApplySeed(std::string_view value, std::string& error) {
   return false;
 }
 
+bool ApplyVolume(std::string_view value, std::string& error) {
+  return OverrideSetting(Setting::Volume, "--volume", value, error);
+}
+
+bool ApplyPauseOnFocusLoss(std::string_view, std::string&) {
+  SettingOverride(Setting::PauseOnFocusLoss, 1);
+  return true;
+}
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 7> DesktopOptions{{
+constexpr std::array<CommandLineOption, 9> DesktopOptions{{
     {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -91,6 +100,8 @@ constexpr std::array<CommandLineOption, 7> DesktopOptions{{
     {"--computer", "1|2|both", "the computer plays player 1, player 2 or both", ApplyComputer},
     {"--level", "[P=]LEVEL", "the computer's level: easy, medium or hard (default); P= for player P alone", ApplyLevel},
     {"--seed", "N", "a seed for the computer's choices among equal moves (default 0)", ApplySeed},
+    {"--volume", "N", "the speaker's volume, 0 (off) to 100 (full, the default)", ApplyVolume},
+    {"--pause-on-focus-loss", "", "pause when the window loses the keyboard", ApplyPauseOnFocusLoss},
 }};
 
 void ShowHelp() {

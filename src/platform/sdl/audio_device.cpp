@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,8 @@ struct AudioState {
   EventQueue Queue;
   SpeakerSynth Synth;  // touched by the callback only, once the device runs
   uint16_t Tone;       // the tone last asked for, to skip repeats
+  bool Held;           // the speaker is kept quiet (the game is paused)
+  int Level = 100;     // the volume asked for, 0..100
 };
 
 AudioState Audio;
@@ -85,6 +88,8 @@ bool OpenDevice() {
 void AudioOpen() {
   SpeakerSynthInit(Audio.Synth, AudioSampleRate,
                    int64_t{AudioLatencyFrames} * 1'000'000'000 / AudioSampleRate);
+  // A volume chosen before the device opened holds from its first sample.
+  Audio.Synth.GainWanted = Audio.Synth.Gain = static_cast<float>(Audio.Level) / 100.0f;
   Wanted = SDL_AudioSpec{};
   Wanted.freq = AudioSampleRate;
   Wanted.format = AUDIO_F32SYS;
@@ -109,5 +114,16 @@ void AudioClose() {
 void AudioSetTone(uint16_t frequency_hz) {
   if (Audio.Device == 0 || frequency_hz == Audio.Tone) return;
   Audio.Tone = frequency_hz;
-  Push({NowNs(), frequency_hz});
+  if (!Audio.Held) Push({NowNs(), frequency_hz});
+}
+
+void AudioHold(bool held) {
+  if (Audio.Device == 0 || held == Audio.Held) return;
+  Audio.Held = held;
+  if (Audio.Tone != 0) Push({NowNs(), held ? uint16_t{0} : Audio.Tone});
+}
+
+void AudioSetLevel(int level) {
+  Audio.Level = std::clamp(level, 0, 100);
+  if (Audio.Device != 0) Push({NowNs(), 0, true, static_cast<uint8_t>(Audio.Level)});
 }

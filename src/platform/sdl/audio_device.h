@@ -15,3 +15,9 @@ void AudioOpen();
 void AudioClose();
 // The speaker sounds frequency_hz (0: stops) from now on; from the program's thread.
 void AudioSetTone(uint16_t frequency_hz);
+// Keeps the speaker quiet from now on (held) while the tone asked for is kept, or sounds that
+// tone again (not held); from the program's thread.
+void AudioHold(bool held);
+// The speaker's volume from now on, 0 (silent) to 100 (full), reached without a click; before
+// the device opens, its volume from the first sample.
+void AudioSetLevel(int level);

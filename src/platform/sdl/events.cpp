@@ -12,8 +12,10 @@
 #include "platform/backend.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/pads.h"
+#include "platform/sdl/pause.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/window_keys.h"
 #include "platform/sdl/x_connection.h"
 
 namespace {
@@ -30,7 +32,13 @@ struct EventsState {
 EventsState Events;
 
 void TakeKeyDown(const SDL_KeyboardEvent& key) {
+  if (WindowKeysTakeDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod, key.repeat != 0)) return;
   const KeyAction action = TranslateKeyDown(key.keysym.scancode, key.keysym.mod, key.repeat != 0);
+  // Paused, keys are not queued; a break ends the game at once, as nothing reads the keys.
+  if (PauseActive() && action.Kind != KeyActionKind::ToggleFullscreen) {
+    if (action.Kind == KeyActionKind::Break) BreakExit();
+    return;
+  }
   switch (action.Kind) {
     case KeyActionKind::None: break;
     // A full queue drops the key, as a PC's keyboard buffer does.
@@ -46,6 +54,7 @@ void TakeKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void TakeText(const char* text) {
+  if (WindowKeysDropText(text)) return;
   uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
   const int count = TranslateText(text, codes, SDL_TEXTINPUTEVENT_TEXT_SIZE);
   for (int i = 0; i < count; ++i) EnqueueKey(codes[i]);
@@ -57,6 +66,7 @@ void EventsTake(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: BreakExit();
     case SDL_KEYDOWN: TakeKeyDown(event.key); break;
+    case SDL_KEYUP: WindowKeysTakeUp(event.key.keysym.scancode); break;
     case SDL_TEXTINPUT: TakeText(event.text.text); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) BreakExit();
@@ -64,6 +74,7 @@ void EventsTake(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_RESTORED)
         WindowNoteDamage(false);
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) WindowNoteDamage(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && PauseOnFocusLoss()) PauseBegin();
       break;
     default: PadsTakeEvent(event); break;
   }
@@ -74,7 +85,10 @@ namespace {
 void TakeSignals() {
   switch (SignalsTake()) {
     case SignalSeen::None: break;
-    case SignalSeen::Interrupt: NoteBreak(); break;
+    case SignalSeen::Interrupt:
+      if (PauseActive()) BreakExit();
+      NoteBreak();
+      break;
     case SignalSeen::Terminate: BreakExit();
   }
 }

@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int ItemCapacity = 320;
-constexpr int TextCapacity = 40;
+constexpr int TextCapacity = 64;
 constexpr int RectBatch = 256;
 
 enum class ItemKind : uint8_t { Box, Frame, Text };

@@ -9,7 +9,7 @@
 struct SDL_Renderer;
 
 // The overlay's layers, each drawn over the one before.
-enum class OverlayLayer : uint8_t { Help, Pause, Note };
+enum class OverlayLayer : uint8_t { Pause, Help, Note };
 constexpr int OverlayLayerCount = 3;
 
 struct OverlayColour {

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/shared/pad_translation.h"
+#include "platform/sdl/pause.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ struct PadsState {
 PadsState Pads;
 
 void Enqueue(const PadKeys& keys) {
+  // Paused, nothing is queued (the pad's own state still follows its buttons).
+  if (PauseActive()) return;
   // A full queue drops the key, as a PC's keyboard buffer does.
   for (int i = 0; i < keys.Count; ++i) {
     if (keys.Keys[i].Kind == KeyActionKind::Extended)

@@ -18,8 +18,10 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/settings.h"
+#include "platform/sdl/pause.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/tick_thread.h"
+#include "platform/sdl/volume.h"
 #include "platform/sdl/window.h"
 
 namespace {
@@ -50,8 +52,10 @@ SteadyTime WakeTime(SteadyTime limit) {
   return limit;
 }
 
+// Takes the events; a pause taken among them holds the game right here until it goes on.
 void Pump() {
   EventsPump();
+  PauseHold();
   Backend.LastPump = Clock::now();
 }
 
@@ -88,9 +92,13 @@ void SdlWaitForKey() {
 }
 
 void SdlDelay(uint16_t delay_ms) {
-  const SteadyTime deadline = Clock::now() + std::chrono::milliseconds(delay_ms);
+  // A pause moves the end on by its length: the delay goes on with the time it had left.
+  const SteadyTime unpaused_deadline = Clock::now() + std::chrono::milliseconds(delay_ms);
+  const auto paused_before = PausedTotal();
+  SteadyTime deadline = unpaused_deadline;
   for (;;) {
     Pump();
+    deadline = unpaused_deadline + (PausedTotal() - paused_before);
     const SteadyTime now = Clock::now();
     if (deadline - now <= DelayFinalSleep) break;
     // A frame is shown only if it fits in the time left, so short delays (a click) stay exact;
@@ -171,6 +179,8 @@ void StartSdlBackend() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The command line's choices are in already; the file's come next, for every part below.
   SettingsLoad();
+  VolumeSet(SettingValue(Setting::Volume), SettingValue(Setting::Mute) != 0);
+  PauseSetOnFocusLoss(SettingValue(Setting::PauseOnFocusLoss) != 0);
   SignalsBlock();
   if (SDL_Init(SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "zolt2: cannot start SDL (%s)\n", SDL_GetError());

@@ -35,6 +35,7 @@ constexpr SettingRow Rows[SettingCount] = {
     {"fullscreen", SettingKind::Switch, 0, 0, 1, {}},
     // auto: each size of the window takes its default mode; then the window's modes in order.
     {"scale", SettingKind::Choice, 0, 0, 3, {"auto", "whole", "sharp", "nearest"}},
+    {"pause-on-focus-loss", SettingKind::Switch, 0, 0, 1, {}},
 };
 
 // The file's format. A file of a higher version is read as far as its lines are understood and

@@ -7,7 +7,7 @@
 
 // Every setting the file may hold. Adding one takes a name here and a row in the table of
 // settings.cpp (its key, its kind, its default and the values it takes).
-enum class Setting : int { Volume, Mute, Colours, Fullscreen, Scale, Count };
+enum class Setting : int { Volume, Mute, Colours, Fullscreen, Scale, PauseOnFocusLoss, Count };
 
 // A setting's value is a number for a number setting, 0 (off) or 1 (on) for a switch, and the
 // position of its word in the row's list for a choice ("classic" 0, "distinct" 1).

@@ -36,7 +36,17 @@ float NextSample(SpeakerSynth& synth) {
   if (delta > SlewPerSample) synth.Output += SlewPerSample;
   else if (delta < -SlewPerSample) synth.Output -= SlewPerSample;
   else synth.Output = target;
-  return synth.Output;
+  // The wave itself is the same at every volume; only its scale follows the gain.
+  const float gain_delta = synth.GainWanted - synth.Gain;
+  if (gain_delta > GainStepPerSample) synth.Gain += GainStepPerSample;
+  else if (gain_delta < -GainStepPerSample) synth.Gain -= GainStepPerSample;
+  else synth.Gain = synth.GainWanted;
+  return synth.Output * synth.Gain;
+}
+
+void TakeEvent(SpeakerSynth& synth, const SpeakerEvent& event) {
+  if (event.SetsLevel) synth.GainWanted = static_cast<float>(event.Level) / 100.0f;
+  else StartTone(synth, event.FrequencyHz);
 }
 
 }  // namespace
@@ -45,6 +55,8 @@ void SpeakerSynthInit(SpeakerSynth& synth, int sample_rate, int64_t latency_ns) 
   synth = SpeakerSynth{};
   synth.SampleRate = sample_rate;
   synth.LatencyNs = latency_ns;
+  synth.GainWanted = 1.0f;
+  synth.Gain = 1.0f;
 }
 
 bool SpeakerSynthAdd(SpeakerSynth& synth, SpeakerEvent event) {
@@ -70,7 +82,7 @@ void SpeakerSynthRender(SpeakerSynth& synth, int64_t callback_ns, float* out, in
     const int64_t sample_ns = SampleTimeNs(synth, synth.NextSampleNumber + i);
     // Every event due by this sample takes effect here; a late one takes effect at once.
     while (used < synth.PendingCount && synth.Pending[used].TimeNs <= sample_ns)
-      StartTone(synth, synth.Pending[used++].FrequencyHz);
+      TakeEvent(synth, synth.Pending[used++]);
     out[i] = NextSample(synth);
   }
   synth.NextSampleNumber += frames;

@@ -4,15 +4,21 @@
 #pragma once
 #include <cstdint>
 
-// One speaker change: at time_ns (steady clock) the tone becomes frequency_hz, 0 for silence.
+// One speaker change: at time_ns (steady clock) the tone becomes frequency_hz, 0 for silence;
+// or, with SetsLevel, the volume becomes Level hundredths of full from then on.
 struct SpeakerEvent {
   int64_t TimeNs;
   uint16_t FrequencyHz;
+  bool SetsLevel = false;
+  uint8_t Level = 0;
 };
 
 constexpr int SpeakerPendingCapacity = 256;
 // A quarter of full scale: loud enough, and far from clipping after any resampling.
 constexpr float SpeakerLevel = 0.25f;
+// A change of volume moves the gain at most this much of full a sample: a change from silence
+// to full takes 64 samples (1.3 ms at 48 kHz), so that it makes no click.
+constexpr float GainStepPerSample = 1.0f / 64;
 
 struct SpeakerSynth {
   int SampleRate;
@@ -28,9 +34,13 @@ struct SpeakerSynth {
   double Step;
   double Phase;
   float Output;
+  // The volume: the gain wanted (0..1) and the gain reached, which moves towards it sample by sample.
+  float GainWanted;
+  float Gain;
 };
 
-// Prepares synth for sample_rate samples a second, each event sounding latency_ns after its stamp.
+// Prepares synth for sample_rate samples a second, each event sounding latency_ns after its
+// stamp, at full volume.
 void SpeakerSynthInit(SpeakerSynth& synth, int sample_rate, int64_t latency_ns);
 // Queues one event (stamps never decrease); false when the pending list is full.
 bool SpeakerSynthAdd(SpeakerSynth& synth, SpeakerEvent event);

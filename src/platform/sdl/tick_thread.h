@@ -8,3 +8,8 @@ void TickThreadStart(void (*on_tick)());
 // Stops the thread and waits for it: no call of on_tick is in progress or will follow.
 // Does nothing when not running; never to be called from on_tick.
 void TickThreadStop();
+// Holds the tick from now on (a call in progress still ends) until TickThreadResume, which
+// moves every later tick on by the time it was held: the tick due next comes as long after the
+// resume as it was due after the hold. Either does nothing when it changes nothing.
+void TickThreadHold();
+void TickThreadResume();

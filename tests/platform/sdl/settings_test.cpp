@@ -402,6 +402,7 @@ TEST(SettingsValues, EachSettingNamesAndReadsItsOwnValues) {
       {Setting::Colours, "colours", "classic or distinct"},
       {Setting::Fullscreen, "fullscreen", "on or off"},
       {Setting::Scale, "scale", "auto, whole, sharp or nearest"},
+      {Setting::PauseOnFocusLoss, "pause-on-focus-loss", "on or off"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SettingKey(c.Which), c.Key);
