@@ -16,7 +16,7 @@ struct NamedKey {
   uint8_t Code;
 };
 
-constexpr std::array<NamedKey, 26> NamedKeys{{
+constexpr std::array<NamedKey, 27> NamedKeys{{
     {"Esc", ScriptKeyKind::Ordinary, 27},         {"Enter", ScriptKeyKind::Ordinary, 13},
     {"Tab", ScriptKeyKind::Ordinary, 9},          {"Backspace", ScriptKeyKind::Ordinary, 8},
     {"Space", ScriptKeyKind::Ordinary, 32},       {"Up", ScriptKeyKind::Extended, ScanCode::Up},
@@ -25,6 +25,7 @@ constexpr std::array<NamedKey, 26> NamedKeys{{
     {"End", ScriptKeyKind::Extended, ScanCode::End},   {"PgUp", ScriptKeyKind::Extended, ScanCode::PgUp},
     {"PgDn", ScriptKeyKind::Extended, ScanCode::PgDn}, {"Ins", ScriptKeyKind::Extended, ScanCode::Ins},
     {"Del", ScriptKeyKind::Extended, ScanCode::Del},   {"Break", ScriptKeyKind::Break, 0},
+    {"Pause", ScriptKeyKind::Pause, 0},
     {"F1", ScriptKeyKind::Extended, ScanCode::F1},     {"F2", ScriptKeyKind::Extended, ScanCode::F1 + 1},
     {"F3", ScriptKeyKind::Extended, ScanCode::F1 + 2}, {"F4", ScriptKeyKind::Extended, ScanCode::F1 + 3},
     {"F5", ScriptKeyKind::Extended, ScanCode::F1 + 4}, {"F6", ScriptKeyKind::Extended, ScanCode::F1 + 5},

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// One scripted key press: an ordinary code, an extended key (0 and a scan code) or the break key.
-enum class ScriptKeyKind : uint8_t { Ordinary, Extended, Break };
+// One scripted key press: an ordinary code, an extended key (0 and a scan code), the break key,
+// or the desktop's pause key (which pauses, and goes on at its next press).
+enum class ScriptKeyKind : uint8_t { Ordinary, Extended, Break, Pause };
 
 // Eight bytes a key, so that a long script costs about its own size: times reach a year at
 // most (ParseMilliseconds), far below the 48 bits' limit.
@@ -33,7 +34,8 @@ struct ScriptReader {
 // false for anything else (signs, exponents, more decimals, values beyond a year).
 bool ParseMilliseconds(std::string_view text, int64_t& time_us);
 
-// Parses a key name (Esc, Enter, Up, F1, Break, or one printable character) into key; false if unknown.
+// Parses a key name (Esc, Enter, Up, F1, Break, Pause, or one printable character) into key;
+// false if unknown.
 bool ParseKeyName(std::string_view name, ScriptKey& key);
 
 // A script has one "<milliseconds> <key>" a line, '#' starting a comment; a UTF-8 byte-order

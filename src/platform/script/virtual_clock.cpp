@@ -30,13 +30,17 @@ struct ClockState {
   bool TickRunning;
   int64_t NextTickUs;
   int IdlePolls;
+  // While paused the tick and every wait stand still and keys are dropped; PausedAtUs is when
+  // the pause began.
+  bool Paused;
+  int64_t PausedAtUs;
 };
 
 ClockState Clock;
 
 int64_t NextKeyUs() { return Clock.NextKey < Clock.Keys.size() ? Clock.Keys[Clock.NextKey].TimeUs : Never; }
 int64_t NextShotUs() { return Clock.NextShot < Clock.Shots.size() ? Clock.Shots[Clock.NextShot].TimeUs : Never; }
-int64_t NextTickUs() { return Clock.TickRunning ? Clock.NextTickUs : Never; }
+int64_t NextTickUs() { return Clock.TickRunning && !Clock.Paused ? Clock.NextTickUs : Never; }
 
 void TakeNextShot() {
   const size_t index = Clock.Shots[Clock.NextShot].Index;
@@ -44,12 +48,33 @@ void TakeNextShot() {
   if (Clock.TakeShot != nullptr) Clock.TakeShot(index);
 }
 
-void DeliverKey(ScriptKey key) {
+// The pause key: pauses, or goes on with every time still to come (the tick, the end of the
+// wait in progress, at wait_end_us) moved on by the length of the pause.
+void TogglePause(int64_t& wait_end_us) {
+  if (!Clock.Paused) {
+    Clock.Paused = true;
+    Clock.PausedAtUs = Clock.NowUs;
+    return;
+  }
+  Clock.Paused = false;
+  const int64_t paused_us = Clock.NowUs - Clock.PausedAtUs;
+  if (wait_end_us != Never) wait_end_us += paused_us;
+  if (Clock.TickRunning) Clock.NextTickUs += paused_us;
+}
+
+void DeliverKey(ScriptKey key, int64_t& wait_end_us) {
+  if (key.Kind == ScriptKeyKind::Pause) return TogglePause(wait_end_us);
+  // Paused, keys are not queued; a break ends the program at once, as nothing reads the keys.
+  if (Clock.Paused) {
+    if (key.Kind == ScriptKeyKind::Break) BreakExit();
+    return;
+  }
   // A key that finds the queue full is lost, as on the PC.
   switch (key.Kind) {
     case ScriptKeyKind::Ordinary: EnqueueKey(key.Code); break;
     case ScriptKeyKind::Extended: EnqueueExtendedKey(key.Code); break;
     case ScriptKeyKind::Break: NoteBreak(); break;
+    case ScriptKeyKind::Pause: break;
   }
 }
 
@@ -73,14 +98,16 @@ void AdvanceClockTo(int64_t time_us) {
   Clock.IdlePolls = 0;
   for (;;) {
     const int64_t moment = std::min({NextShotUs(), Clock.UntilUs, NextKeyUs(), NextTickUs()});
-    if (moment > time_us) break;
+    // Paused, the wait does not end: only a key can go on, and with none left none will.
+    if (Clock.Paused && moment == Never) Halt(3);
+    if (moment > time_us && !Clock.Paused) break;
     if (NextShotUs() == moment) {
       TakeNextShot();
       continue;
     }
     Clock.NowUs = moment;
     if (Clock.UntilUs == moment) Halt(4);
-    while (NextKeyUs() == moment) DeliverKey(Clock.Keys[Clock.NextKey++]);
+    while (NextKeyUs() == moment) DeliverKey(Clock.Keys[Clock.NextKey++], time_us);
     if (NextTickUs() == moment) {
       Clock.NextTickUs += TickPeriodUs;
       DeliverTick();

@@ -41,7 +41,8 @@ TEST(ScriptKeys, NamesAndCharacters) {
       {"PgDn", ScriptKeyKind::Extended, 81}, {"Ins", ScriptKeyKind::Extended, 82},
       {"Del", ScriptKeyKind::Extended, 83},  {"F1", ScriptKeyKind::Extended, 59},
       {"F9", ScriptKeyKind::Extended, 67},   {"F10", ScriptKeyKind::Extended, 68},
-      {"Break", ScriptKeyKind::Break, 0},    {"s", ScriptKeyKind::Ordinary, 's'},
+      {"Break", ScriptKeyKind::Break, 0},    {"Pause", ScriptKeyKind::Pause, 0},
+      {"s", ScriptKeyKind::Ordinary, 's'},
       {"S", ScriptKeyKind::Ordinary, 'S'},   {"~", ScriptKeyKind::Ordinary, '~'},
   };
   for (const auto& c : cases) {

@@ -106,4 +106,52 @@ TEST(SdlSpeakerSynth, ToneAboveHalfTheSampleRateStaysSilent) {
   EXPECT_EQ(FindBurst(out, 0, Rate / 20).LastNonZero, -1);
 }
 
+SpeakerEvent LevelAt(int64_t time_ns, uint8_t level) { return {time_ns, 0, true, level}; }
+
+// The square wave is the same at every volume, sample for sample, only scaled: at half volume
+// exactly half (a float halves without rounding), at 0 nothing at all.
+TEST(SdlSpeakerSynth, EveryVolumeScalesTheSameWaveSampleForSample) {
+  const std::vector<SpeakerEvent> tones = {{T0 + Ms(10), 1000}, {T0 + Ms(11), 0}, {T0 + Ms(30), 800},
+                                           {T0 + Ms(60), 0}};
+  const std::vector<float> full = Render(tones, Rate / 10);
+  std::vector<SpeakerEvent> half_events = {LevelAt(T0, 50)};
+  half_events.insert(half_events.end(), tones.begin(), tones.end());
+  std::vector<SpeakerEvent> silent_events = {LevelAt(T0, 0)};
+  silent_events.insert(silent_events.end(), tones.begin(), tones.end());
+  const std::vector<float> half = Render(half_events, Rate / 10);
+  const std::vector<float> silent = Render(silent_events, Rate / 10);
+  int sounding = 0;
+  // From the first tone on, the level reached long before.
+  for (size_t i = static_cast<size_t>(DueSample(T0 + Ms(10))); i < full.size(); ++i) {
+    sounding += full[i] != 0.0f;
+    ASSERT_EQ(half[i], full[i] * 0.5f) << "sample " << i;
+    ASSERT_EQ(silent[i], 0.0f) << "sample " << i;
+  }
+  EXPECT_GT(sounding, 48 + 30 * 48);
+}
+
+// A change of volume in the middle of a tone starts at its own sample and glides over 64
+// samples, so that it makes no step a listener hears as a click.
+TEST(SdlSpeakerSynth, AChangeOfVolumeGlidesFromItsOwnSample) {
+  // 50 Hz: 480 samples a half cycle, so the glide lies on one flat top of the wave.
+  const int64_t change_ns = T0 + Ms(5);
+  const std::vector<float> out = Render({{T0, 50}, LevelAt(change_ns, 0), LevelAt(T0 + Ms(8), 100)}, Rate / 20);
+  const int64_t due = DueSample(change_ns);
+  EXPECT_EQ(out[static_cast<size_t>(due - 1)], SpeakerLevel);
+  float largest_step = 0;
+  for (int64_t i = due; i < due + 64; ++i) {
+    const float expected = SpeakerLevel * (1.0f - static_cast<float>(i - due + 1) / 64);
+    EXPECT_NEAR(out[static_cast<size_t>(i)], expected, 1e-6f) << "sample " << i;
+    largest_step = std::max(largest_step, std::fabs(out[static_cast<size_t>(i)] - out[static_cast<size_t>(i - 1)]));
+  }
+  EXPECT_EQ(out[static_cast<size_t>(due + 63)], 0.0f);
+  EXPECT_EQ(out[static_cast<size_t>(due + 100)], 0.0f);
+  EXPECT_LE(largest_step, SpeakerLevel / 64 + 1e-6f);
+  // Back to full from its own sample on, as gently.
+  const int64_t back = DueSample(T0 + Ms(8));
+  EXPECT_EQ(out[static_cast<size_t>(back - 1)], 0.0f);
+  EXPECT_NEAR(out[static_cast<size_t>(back)], SpeakerLevel / 64, 1e-6f);
+  EXPECT_EQ(out[static_cast<size_t>(back + 63)], SpeakerLevel);
+}
+
 }  // namespace
