@@ -31,6 +31,8 @@ TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
                            "  --window                    start in a window\n",
                            "  --scale MODE                how the picture fills the window: auto, whole, sharp or nearest\n",
                            "  --computer 1|2|both         the computer plays player 1, player 2 or both\n",
+                           "  --volume N                  the speaker's volume, 0 (off) to 100 (full, the default)\n",
+                           "  --pause-on-focus-loss       pause when the window loses the keyboard\n",
                            "  --version                   show the version and exit\n"})
     EXPECT_NE(help.Stdout.find(line), std::string::npos) << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
@@ -74,6 +76,11 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--seed", "x1"}, "zolt2: bad --seed \"x1\" (a whole number from 0 expected)\n"},
       {{"--computer", "2", "--seed", "99999999999999999999"},
        "zolt2: bad --seed \"99999999999999999999\" (a whole number from 0 expected)\n"},
+      {{"--volume", "101"}, "zolt2: bad --volume \"101\" (0 to 100 expected)\n"},
+      {{"--volume=-1"}, "zolt2: bad --volume \"-1\" (0 to 100 expected)\n"},
+      {{"--volume=5%"}, "zolt2: bad --volume \"5%\" (0 to 100 expected)\n"},
+      {{"--volume"}, "zolt2: option --volume needs a value\n"},
+      {{"--pause-on-focus-loss=yes"}, "zolt2: option --pause-on-focus-loss takes no value\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);
