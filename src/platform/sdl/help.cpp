@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/sdl/overlay.h"
 
 namespace {
@@ -16,16 +17,23 @@ constexpr auto HeldPress = std::chrono::milliseconds(400);
 constexpr OverlayColour Panel{144, 144, 144, 255};
 constexpr OverlayColour Edge{64, 64, 64, 255};
 constexpr OverlayColour Ink{32, 32, 32, 255};
-constexpr OverlayColour Plain{244, 244, 244, 255};
-constexpr OverlayColour Player1{224, 80, 80, 255};
-constexpr OverlayColour Player2{64, 192, 64, 255};
-constexpr OverlayColour Leave{208, 176, 64, 255};
+constexpr OverlayColour PlainFill{244, 244, 244, 255};
+// The players' colours: the brightest shade of each one's ball bank as the DAC holds it when the
+// help is shown, so that the keys wear the colours on the screen; these until it holds one.
+constexpr uint8_t Player1Shade = 32, Player2Shade = 48;
+constexpr OverlayColour Player1Default{255, 97, 97, 255};
+constexpr OverlayColour Player2Default{97, 255, 97, 255};
+constexpr OverlayColour LeaveFill{208, 176, 64, 255};
+
+enum class KeyOwner : uint8_t { Nobody, Leave, Player1, Player2 };
+constexpr KeyOwner Plain = KeyOwner::Nobody, Leave = KeyOwner::Leave, Player1 = KeyOwner::Player1,
+                   Player2 = KeyOwner::Player2;
 
 // One key cap in the picture's own units (a plain key is 36 x 36), as the README draws it.
 struct KeyCap {
   int16_t X, Y, Width;
   const char* Label;
-  OverlayColour Fill;
+  KeyOwner Owner;
 };
 
 constexpr KeyCap Keyboard[] = {
@@ -56,7 +64,7 @@ constexpr int KeyboardLeft = 20, KeyboardTop = 100;
 int Scaled(int units) { return units * 4 / 5; }
 
 struct HelpState {
-  bool Built;
+  OverlayColour Players[2];
   bool ClosingPress;  // the press now held hid the keys: its release does nothing
   Clock::time_point OpenedAt;
 };
@@ -67,30 +75,47 @@ void AddText(int x, int y, OverlayColour colour, std::string_view text) {
   OverlayAddText(OverlayLayer::Help, x, y, 1, colour, text);
 }
 
+OverlayColour FillOf(KeyOwner owner) {
+  switch (owner) {
+    case KeyOwner::Nobody: break;
+    case KeyOwner::Leave: return LeaveFill;
+    case KeyOwner::Player1: return Help.Players[0];
+    case KeyOwner::Player2: return Help.Players[1];
+  }
+  return PlainFill;
+}
+
+OverlayColour ShadeOnScreen(uint8_t index, OverlayColour otherwise) {
+  const uint8_t* dac = &DacRegisters()[index * 3];
+  if (dac[0] == 0 && dac[1] == 0 && dac[2] == 0) return otherwise;
+  return {WidenDacValue(dac[0]), WidenDacValue(dac[1]), WidenDacValue(dac[2]), 255};
+}
+
 void AddKey(const KeyCap& key) {
   const int x = KeyboardLeft + Scaled(key.X), y = KeyboardTop + Scaled(key.Y);
   const int width = Scaled(key.Width), height = Scaled(36);
-  OverlayAddBox(OverlayLayer::Help, x, y, width, height, key.Fill);
+  OverlayAddBox(OverlayLayer::Help, x, y, width, height, FillOf(key.Owner));
   OverlayAddFrame(OverlayLayer::Help, x, y, width, height, Edge);
   const std::string_view label = key.Label;
   AddText(x + (width - OverlayTextWidth(label, 1) + 1) / 2, y + (height - 8) / 2, Ink, label);
 }
 
 void BuildHelp() {
+  Help.Players[0] = ShadeOnScreen(Player1Shade, Player1Default);
+  Help.Players[1] = ShadeOnScreen(Player2Shade, Player2Default);
   OverlayClear(OverlayLayer::Help);
   OverlayAddBox(OverlayLayer::Help, HelpPanelLeft, HelpPanelTop, HelpPanelWidth, HelpPanelHeight, Panel);
   OverlayAddFrame(OverlayLayer::Help, HelpPanelLeft, HelpPanelTop, HelpPanelWidth, HelpPanelHeight, Edge);
   OverlayAddText(OverlayLayer::Help, 20, 68, 2, Ink, "KEYS");
   for (const KeyCap& key : Keyboard) AddKey(key);
   int y = 292;
-  OverlayAddBox(OverlayLayer::Help, 20, y - 1, 10, 10, Player1);
+  OverlayAddBox(OverlayLayer::Help, 20, y - 1, 10, 10, Help.Players[0]);
   AddText(36, y, Ink, "PLAYER 1, LEFT VIEW: S UP, X DOWN, Y LEFT, C RIGHT, TAB WARP");
-  OverlayAddBox(OverlayLayer::Help, 20, y + 15, 10, 10, Player2);
+  OverlayAddBox(OverlayLayer::Help, 20, y + 15, 10, 10, Help.Players[1]);
   AddText(36, y + 16, Ink, "PLAYER 2, RIGHT VIEW: THE CURSOR KEYS, ENTER WARP");
   AddText(20, y + 36, Ink, "THE KEYS COUNT BY POSITION (US LAYOUT: Z ACTS AS Y)");
   AddText(20, y + 60, Ink, "ESC END   P PAUSE   M SOUND ON/OFF   KEYPAD - + VOLUME");
   AddText(20, y + 76, Ink, "F11 FULL SCREEN   F1 HELP (HOLD IT, OR PRESS IT AGAIN)");
-  Help.Built = true;
 }
 
 }  // namespace
@@ -101,7 +126,7 @@ void HelpKeyDown() {
     Help.ClosingPress = true;
     return;
   }
-  if (!Help.Built) BuildHelp();
+  BuildHelp();
   OverlayShow(OverlayLayer::Help);
   Help.ClosingPress = false;
   Help.OpenedAt = Clock::now();
