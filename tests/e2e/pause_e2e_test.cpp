@@ -477,6 +477,42 @@ TEST_F(DesktopPause, TheVolumeNoteShowsBrieflyAndGoes) {
   EXPECT_EQ(WaitForGameEnd(10s), 0);
 }
 
+TEST_F(DesktopPause, TheVolumeAndTheMuteAreKeptForTheNextRun) {
+  StartGame({"SDL_AUDIODRIVER=dummy"});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_until(Started + 2000ms);
+  X("xdotool key KP_Subtract KP_Subtract KP_Subtract");
+  Key("Escape");
+  ASSERT_EQ(WaitForGameEnd(10s), 0);
+  const std::string kept = ReadFile(Folder / "config" / "zolt2" / "settings");
+  EXPECT_NE(kept.find("\nvolume = 70\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("\nmute"), std::string::npos) << kept;
+
+  // The next run plays at 70, then M mutes it and is kept too.
+  const fs::path capture_path = Folder / "speaker.raw";
+  StartGame({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture_path.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_until(Started + 2000ms);
+  Key("Return");
+  std::this_thread::sleep_for(2500ms);  // the countdown's four clicks
+  Key("m");
+  Key("Escape");
+  Key("space");
+  ASSERT_EQ(WaitForGameEnd(10s), 0);
+  const std::vector<float> samples = Capture(capture_path).Samples();
+  const std::vector<Burst> bursts = FindBursts(samples);
+  ASSERT_GE(bursts.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(bursts[i].Hz, 800);
+    EXPECT_EQ(bursts[i].Peak, 0.25f * 0.7f) << "light " << i;
+  }
+  const std::string muted = ReadFile(Folder / "config" / "zolt2" / "settings");
+  EXPECT_NE(muted.find("\nvolume = 70\n"), std::string::npos) << muted;
+  EXPECT_NE(muted.find("\nmute = on\n"), std::string::npos) << muted;
+}
+
 TEST_F(DesktopPause, F1ShowsTheKeysOverThePictureAndNeverReachesTheGame) {
   // The setup screen once it has faded in, as the scripted program draws it.
   const ScriptRun scripted = RunScript("6000 Esc\n", {5000});
