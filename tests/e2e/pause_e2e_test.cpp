@@ -325,7 +325,7 @@ TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   ASSERT_FALSE(HasFailure());
   Capture capture(Folder / "speaker.raw");
   // Between the second and the third light (they go out 401 ms apart from the round's start).
-  std::this_thread::sleep_until(round1 + 550ms);
+  std::this_thread::sleep_until(round1 + 500ms);
   const Clock::time_point paused = PressPause();
   ScreenImage held1, held2;
   ExpectPausedScreens(held1);
@@ -356,9 +356,12 @@ TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   const double pause_ms = Ms(resumed - paused);
   std::printf("pause %.1f ms; the lights' clicks %.1f, %.1f, %.1f ms apart (401 and 401 + the pause wanted)\n",
               pause_ms, gaps_ms[0], gaps_ms[1], gaps_ms[2]);
-  EXPECT_NEAR(gaps_ms[0], 401.0, 12.0);
-  EXPECT_NEAR(gaps_ms[1], 401.0 + pause_ms, 20.0);
-  EXPECT_NEAR(gaps_ms[2], 401.0, 12.0);
+  // The pause fell between two of the lights (the second and the third, unless the screenshot
+  // that saw the round begin came late on a busy machine): that gap is longer by the pause.
+  const auto held = std::max_element(gaps_ms.begin(), gaps_ms.end());
+  EXPECT_NEAR(*held, 401.0 + pause_ms, 20.0);
+  for (auto gap = gaps_ms.begin(); gap != gaps_ms.end(); ++gap)
+    EXPECT_NEAR(*gap, gap == held ? *held : 401.0, 12.0);
 }
 
 TEST_F(DesktopPause, APauseInACrashSequenceHoldsTheWreckHalfWay) {
@@ -526,8 +529,8 @@ TEST_F(DesktopPause, F1ShowsTheKeysOverThePictureAndNeverReachesTheGame) {
   AwaitPicture(screen, setup, WholeSurface, 8s, first_mismatch);
   ASSERT_EQ(CountMismatches(screen, Surface, setup, WholeSurface, first_mismatch), 0) << first_mismatch;
 
-  // The panel covers rows 56 to 391; above and below it the surface shows as it is.
-  const SurfaceRegion above{0, 0, 639, 55}, below{0, 392, 639, 479}, panel{8, 56, 631, 391};
+  // The panel covers rows 56 to 407; above and below it the surface shows as it is.
+  const SurfaceRegion above{0, 0, 639, 55}, below{0, 408, 639, 479}, panel{8, 56, 631, 407};
   auto expect_help = [&](const char* when) {
     TakeScreenshot(screen);
     ASSERT_FALSE(HasFatalFailure());

@@ -115,7 +115,8 @@ void BuildHelp() {
   AddText(36, y + 16, Ink, "PLAYER 2, RIGHT VIEW: THE CURSOR KEYS, ENTER WARP");
   AddText(20, y + 36, Ink, "THE KEYS COUNT BY POSITION (US LAYOUT: Z ACTS AS Y)");
   AddText(20, y + 60, Ink, "ESC END   P PAUSE   M SOUND ON/OFF   KEYPAD - + VOLUME");
-  AddText(20, y + 76, Ink, "F11 FULL SCREEN   F1 HELP (HOLD IT, OR PRESS IT AGAIN)");
+  AddText(20, y + 76, Ink, "F2 COLOURS (ON THE SETUP SCREEN)   F11 FULL SCREEN   F12 SCALE");
+  AddText(20, y + 92, Ink, "F1 THESE KEYS (HOLD IT, OR PRESS IT AGAIN)");
 }
 
 }  // namespace

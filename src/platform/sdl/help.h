@@ -3,7 +3,7 @@
 #pragma once
 
 // Where the help's panel covers the picture, in surface pixels; the rest stays in sight.
-constexpr int HelpPanelLeft = 8, HelpPanelTop = 56, HelpPanelWidth = 624, HelpPanelHeight = 336;
+constexpr int HelpPanelLeft = 8, HelpPanelTop = 56, HelpPanelWidth = 624, HelpPanelHeight = 352;
 
 // F1 went down: shows the keys, or hides them if shown.
 void HelpKeyDown();

@@ -301,10 +301,8 @@ TEST_F(Settings, TheFirstChangeMakesTheFolderAndAFileThatSaysWhatItHolds) {
             "# mute: on or off\n"
             "# colours: classic or distinct\n"
             "# fullscreen: on or off\n"
-            "# scale: auto, whole, sharp or nearest
-"
-            "# pause-on-focus-loss: on or off
-"
+            "# scale: auto, whole, sharp or nearest\n"
+            "# pause-on-focus-loss: on or off\n"
             "version = 1\n"
             "colours = distinct\n");
   EXPECT_EQ(fs::status(Config).permissions() & fs::perms::all, fs::perms::owner_all);
