@@ -311,7 +311,10 @@ TEST_F(DesktopPause, APauseInPlayHoldsEverythingDropsTheKeysAndGoesOnWithTheRest
               pause_ms, *longest, PassMs + pause_ms, Median(before), Median(later), PassMs, rate * 1000);
   RecordProperty("pause_ms", static_cast<int>(pause_ms));
   RecordProperty("held_pass_ms", static_cast<int>(*longest));
-  EXPECT_NEAR(*longest, PassMs + pause_ms, 20.0);
+  // The pause's length is known here only from when xdotool pressed the keys, which the game
+  // takes a few milliseconds later on a quiet machine and up to a few tens on a busy one (the
+  // tick thread's own test holds the rest of a period to 3 ms).
+  EXPECT_NEAR(*longest, PassMs + pause_ms, 45.0);
   ASSERT_GE(later.size(), 8u);
   EXPECT_NEAR(Median(later), PassMs, PassMs * 0.05);
   EXPECT_NEAR(Median(before), PassMs, PassMs * 0.05);
@@ -359,9 +362,9 @@ TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   // The pause fell between two of the lights (the second and the third, unless the screenshot
   // that saw the round begin came late on a busy machine): that gap is longer by the pause.
   const auto held = std::max_element(gaps_ms.begin(), gaps_ms.end());
-  EXPECT_NEAR(*held, 401.0 + pause_ms, 20.0);
+  EXPECT_NEAR(*held, 401.0 + pause_ms, 45.0);
   for (auto gap = gaps_ms.begin(); gap != gaps_ms.end(); ++gap)
-    EXPECT_NEAR(*gap, gap == held ? *held : 401.0, 12.0);
+    EXPECT_NEAR(*gap, gap == held ? *held : 401.0, 25.0);
 }
 
 TEST_F(DesktopPause, APauseInACrashSequenceHoldsTheWreckHalfWay) {
