@@ -267,6 +267,8 @@
     // ---- the picture ----
 
     show(heapU8, rgba, x, y, w, h) {
+      // For the benchmark: when the first picture reached the canvas (ms from the navigation).
+      if (this.firstPictureMs === undefined) this.firstPictureMs = performance.now();
       if (this.imageBuffer !== heapU8.buffer || this.imageAt !== rgba) {
         this.imageBuffer = heapU8.buffer;
         this.imageAt = rgba;

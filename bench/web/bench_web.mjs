@@ -1,0 +1,101 @@
+// The web build's figures (a benchmark, not a test): the rasterizer's worst case in Chromium's
+// WebAssembly against the plain baseline, the CPU the page's processes use over a minute of play,
+// the site's size compressed, and the time from navigation to the first picture.
+// Usage: node bench_web.mjs SITE_FOLDER BENCH_FOLDER [PLAY_SECONDS]
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require(path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/web/node_modules/playwright-core'));
+
+const [site, benchFolder, playArg = '60'] = process.argv.slice(2);
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://x').pathname;
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder) || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, server })));
+}
+
+function siteSize() {
+  let raw = 0, gzip = 0, brotli = 0;
+  const files = {};
+  for (const name of fs.readdirSync(site)) {
+    const bytes = fs.readFileSync(path.join(site, name));
+    const g = gzipSync(bytes, { level: 9 }).length;
+    const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    files[name] = { bytes: bytes.length, gzip: g, brotli: b };
+    raw += bytes.length; gzip += g; brotli += b;
+  }
+  return { files, totalBytes: raw, totalGzip: gzip, totalBrotli: brotli };
+}
+
+async function cpuTimes(cdp) {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  const byType = {};
+  for (const p of processInfo) byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
+  return byType;
+}
+
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--headless=new'] });
+const results = { size: siteSize() };
+
+// The rasterizer.
+{
+  const { url, server } = await serve(benchFolder);
+  const page = await browser.newPage();
+  await page.goto(url + 'render_bench.html');
+  await page.waitForFunction(() => document.getElementById('out').textContent.includes('}'), null, { timeout: 120000 });
+  results.rasterizer = JSON.parse(await page.locator('#out').textContent());
+  await page.close();
+  server.close();
+}
+
+// The page: first picture, then a minute of play.
+{
+  const { url, server } = await serve(site);
+  const firsts = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.zoltPage && window.zoltPage.firstPictureMs !== undefined);
+    firsts.push(await page.evaluate(() => window.zoltPage.firstPictureMs));
+    await page.close();
+  }
+  results.firstPictureMs = { runs: firsts, median: firsts.slice().sort((a, b) => a - b)[2] };
+
+  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(url);
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(1600);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  const before = await cpuTimes(cdp);
+  const start = Date.now();
+  const keys = ['KeyS', 'KeyZ', 'KeyX', 'KeyC', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'];
+  let n = 0;
+  while (Date.now() - start < Number(playArg) * 1000) {
+    await page.waitForTimeout(700);
+    await page.keyboard.press(keys[(n++ * 3) % keys.length]);
+  }
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  const share = {};
+  for (const type of Object.keys(after)) share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
+  const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  results.play = { seconds, moves, cpuPercentOfOneCoreByProcess: share };
+  await page.close();
+  server.close();
+}
+
+await browser.close();
+console.log(JSON.stringify(results, null, 2));
