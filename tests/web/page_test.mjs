@@ -256,3 +256,75 @@ test('a break (Ctrl+C) ends the game with ^C and status 255', async () => {
   assert.equal(await page.locator('#ending').textContent(), 'The game ended with status 255.');
   await closeClean(game);
 });
+
+// Gamepads the page reads through navigator.getGamepads, standing in for real ones: the test
+// sets their buttons (standard mapping) and the page sees them at its next look.
+function fakeGamepads() {
+  const pads = [null, null, null, null];
+  navigator.getGamepads = () => pads;
+  window.connectPad = (index) => {
+    pads[index] = { index, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.dispatchEvent(new Event('gamepadconnected'));
+  };
+  window.setPadButton = (index, button, pressed) => { pads[index].buttons[button] = { pressed, value: pressed ? 1 : 0 }; };
+}
+
+test('gamepads play for their own players: the second pad sizes the arena and starts, the first leaves', async () => {
+  const game = await openGame(browser, server.url, { initScript: fakeGamepads });
+  const { page } = game;
+  await startSound(page);
+  await page.evaluate(() => { window.connectPad(0); window.connectPad(1); });
+  const start = runScript(LateEscape, [SetupShotMs]).shots[0];
+  assert.equal(await waitForPicture(page, start, 2), null);
+  const tap = async (pad, button) => {
+    await page.evaluate(([p, b]) => window.setPadButton(p, b, true), [pad, button]);
+    await page.waitForTimeout(100);
+    await page.evaluate(([p, b]) => window.setPadButton(p, b, false), [pad, button]);
+    await page.waitForTimeout(100);
+  };
+  // The first pad's d-pad types player 1's letters, which the setup screen ignores.
+  await tap(0, 13);
+  assert.equal(firstDifference(await canvasPicture(page), start, 2), null, 'player 1\'s pad changed the setup screen');
+  // The second pad's d-pad down is cursor Down: a smaller arena.
+  await tap(1, 13);
+  const smaller = runScript(`${SetupShotMs + 100} Down\n${LateEscape}`, [SetupShotMs + 200]).shots[0];
+  assert.equal(await waitForPicture(page, smaller, 2), null, 'the second pad\'s d-pad down');
+  // Its A is player 2's warp key, Enter, which starts the match.
+  await tap(1, 0);
+  await page.waitForFunction(() => window.zoltPage.speakerLog.some((e) => e.frequencyHz === 1000), null, { timeout: 10000 });
+  // Back is Escape: the thank-you screen, then a key, the exit text.
+  await tap(0, 8);
+  await page.waitForTimeout(300);
+  await page.keyboard.press('KeyQ');
+  await page.locator('#text').waitFor({ state: 'visible' });
+  assert.match(await page.locator('#text').textContent(), /^ZOLT 2 version/);
+  await closeClean(game);
+});
+
+test('a page that loses the focus plays on, and takes keys again when it has it back', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.zoltPage.speakerLog.some((e) => e.frequencyHz === 1000), null, { timeout: 10000 });
+  // Another page in front: this one loses the focus for real (playwright would otherwise tell
+  // every page it has the focus).
+  const session = await game.context.newCDPSession(page);
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  const other = await game.context.newPage();
+  await other.goto('about:blank');
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.hasFocus()), false, 'the game page lost the focus');
+  const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  await other.waitForTimeout(1500);
+  const later = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  assert.ok(later > moves, `the match went on without the focus (${moves} then ${later} moves)`);
+  await other.close();
+  await page.bringToFront();
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('KeyQ');
+  await page.locator('#text').waitFor({ state: 'visible' });
+  await closeClean(game);
+});
