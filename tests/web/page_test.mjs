@@ -95,6 +95,14 @@ test('Enter starts a match and both players steer with their own keys', async ()
   const game = await openGame(browser, server.url);
   const { page } = game;
   await startSound(page);
+  // The animation frame each picture goes to the canvas in: never two in one frame, so that
+  // every picture (each redraw of the views) is on the screen for a frame before the next.
+  await page.evaluate(() => {
+    const p = window.zoltPage;
+    const show = p.show.bind(p);
+    window.shownInFrames = [];
+    p.show = (...args) => { window.shownInFrames.push(p.frames); show(...args); };
+  });
   await page.keyboard.press('Enter');
   // The countdown's four clicks, then a few straight moves.
   await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 6, null, { timeout: 10000 });
@@ -114,6 +122,10 @@ test('Enter starts a match and both players steer with their own keys', async ()
     const width = trailWidth(turned, 2, player);
     assert.ok(width > 2 * ballDiameter, `player ${player + 1}'s trail turned (${width} pixels across)`);
   }
+  const frames = await page.evaluate(() => window.shownInFrames);
+  assert.ok(frames.length > 20, `${frames.length} pictures shown`);
+  for (let i = 1; i < frames.length; ++i)
+    assert.ok(frames[i] > frames[i - 1], `pictures ${i} and ${i + 1} went to the canvas in one animation frame (${frames[i]})`);
   await closeClean(game);
 });
 

@@ -8,7 +8,6 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/heap.h"
 #include "platform/ticker.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_keys.h"

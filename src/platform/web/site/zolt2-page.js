@@ -246,7 +246,8 @@
     }
 
     readPads(heap32, index) {
-      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      // Until a pad says it is there, the browser shows none: no need to ask on every look.
+      const pads = this.padsConnected > 0 && navigator.getGamepads ? navigator.getGamepads() : [];
       for (let i = 0; i < PadCount; ++i) {
         const pad = pads[i];
         const at = index + i * PadWords;
@@ -286,6 +287,11 @@
       this.scale = scale;
       this.canvas.style.width = (Width * scale) / ratio + 'px';
       this.canvas.style.height = (Height * scale) / ratio + 'px';
+      // A move to a screen of another density changes the ratio without resizing the window.
+      if (this.ratioQuery) this.ratioQuery.removeEventListener('change', this.refit);
+      this.refit = this.refit || (() => this.fit());
+      this.ratioQuery = window.matchMedia(`(resolution: ${ratio}dppx)`);
+      this.ratioQuery.addEventListener('change', this.refit);
     }
 
     toggleFullscreen() {
