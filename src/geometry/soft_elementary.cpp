@@ -8,11 +8,11 @@
 
 namespace {
 
-// pi/4 and pi/2 to the nearest 2^-126, and pi/2 to 2^-188 in two parts (125 + 64 bits).
+// pi/4 and pi/2 to the nearest 2^-126, and pi/2 to 2^-164 in two parts (101 + 64 bits).
 constexpr U128 PiQuarterFixed = (U128{0x3243F6A8885A308Dull} << 64) | 0x313198A2E0370734ull;
 constexpr U128 HalfPiFixed = (U128{0x6487ED5110B4611Aull} << 64) | 0x62633145C06E0E69ull;
-constexpr U128 HalfPiHigh = (U128{0x1921FB54442D1846ull} << 64) | 0x9898CC51701B839Aull;
-constexpr uint64_t HalfPiLow = 0x252049C1114CF98Eull;
+constexpr U128 HalfPiHigh = (U128{0x1921FB5444ull} << 64) | 0x2D18469898CC5170ull;
+constexpr uint64_t HalfPiLow = 0x1B839A252049C111ull;
 // About tan(pi/8): above it the argument is first moved by pi/4.
 constexpr U128 ReductionThreshold = FixedOne / 100000 * 41421;
 
@@ -86,7 +86,7 @@ U128 CosineSeries(U128 scaled_r, int scale) {
   return sum;
 }
 
-// x - k * pi/2 for 2^-27 <= x < 8 with k the nearest quarter turn: the magnitude scaled into
+// x - k * pi/2 for 2^-27 <= x < 2^20 with k the nearest quarter turn: the magnitude scaled into
 // [0.5, 1) as R * 2^(-126 - Scale), its sign, and k.
 struct ReducedAngle {
   U128 Scaled;
@@ -100,8 +100,8 @@ ReducedAngle ReduceAngle(double x) {
   const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1075;  // x = significand * 2^exponent
   const auto quarter = static_cast<unsigned>(std::nearbyint(x * 0.63661977236758134));
-  // In units of 2^-188 as high * 2^64 + low, exactly up to the truncation of pi/2.
-  const U128 scaled_x = U128{significand} << (exponent + 124);
+  // In units of 2^-164 as high * 2^64 + low, exactly up to the truncation of pi/2.
+  const U128 scaled_x = U128{significand} << (exponent + 100);
   const U128 low_product = U128{HalfPiLow} * quarter;
   const auto low = static_cast<uint64_t>(low_product);
   __extension__ typedef __int128 I128;
@@ -115,7 +115,7 @@ ReducedAngle ReduceAngle(double x) {
   }
   const auto magnitude_high = static_cast<U128>(high);
   const int length = magnitude_high != 0 ? 192 - CountLeadingZeros(magnitude_high) : 64 - std::countl_zero(rest);
-  // Bring the top bit to bit 125; the value below 1 makes length at most 188.
+  // Bring the top bit to bit 125; the value below 1 makes length at most 164.
   const int shift = length - 126;
   U128 scaled = 0;
   if (magnitude_high == 0) {
@@ -127,10 +127,10 @@ ReducedAngle ReduceAngle(double x) {
   } else {
     scaled = (magnitude_high << (64 - shift)) | (U128{rest} << -shift);
   }
-  return ReducedAngle{scaled, 188 - length, negative, quarter};
+  return ReducedAngle{scaled, 164 - length, negative, quarter};
 }
 
-// The sine or cosine (cosine when shift is 1) of x, |x| in [2^-27, 8).
+// The sine or cosine (cosine when shift is 1) of x, |x| in [2^-27, 2^20).
 double SineOrCosine(double x, unsigned shift) {
   const bool negative_x = std::signbit(x);
   const ReducedAngle r = ReduceAngle(std::fabs(x));
@@ -179,7 +179,7 @@ double SoftSine(double x) {
   const double magnitude = std::fabs(x);
   // sin(x) = x (1 - x^2/6 + ...) rounds to x below 2^-26 (zeros and subnormals included).
   if (magnitude < 0x1p-26) return x;
-  if (!(magnitude < 8.0)) return std::sin(x);
+  if (!(magnitude < 0x1p20)) return std::sin(x);
   return SineOrCosine(x, 0);
 }
 
@@ -187,6 +187,6 @@ double SoftCosine(double x) {
   const double magnitude = std::fabs(x);
   // cos(x) = 1 - x^2/2 + ... rounds to 1 below 2^-27.
   if (magnitude < 0x1p-27) return 1.0;
-  if (!(magnitude < 8.0)) return std::cos(x);
+  if (!(magnitude < 0x1p20)) return std::cos(x);
   return SineOrCosine(x, 1);
 }

@@ -47,7 +47,7 @@ SoftExtended SoftSqrt(SoftExtended x);
 int SoftRoundHalfEven(SoftExtended x);
 // The principal arc tangent, correctly rounded to 64 bits (formed to about 120 bits first).
 SoftExtended SoftArcTan(SoftExtended x);
-// The sine and cosine of a double, correctly rounded to a double for |x| < 8 (the game's angles
-// lie within [-pi, pi]); beyond that the platform's own functions.
+// The sine and cosine of a double, correctly rounded to a double for |x| < 2^20 (the game's
+// angles lie within [-pi, pi]); beyond that the platform's own functions.
 double SoftSine(double x);
 double SoftCosine(double x);

@@ -111,15 +111,24 @@ TEST(SoftSineCosine, AreCorrectlyRoundedOnEdgesAndOnRandomAngles) {
   std::vector<double> angles = {0.0, -0.0, 0x1p-1074, 0x1p-30, 0x1.fffffffffffffp-27, 0x1p-26, 0x1p-27,
                                 -0x1p-27, 1e-5, 0.5, 0.785398163397448, 0.7853981633974484, 1.0,
                                 0x1.921fb54442d18p0, 0x1.921fb54442d19p0, 0x1.921fb54442d18p1, 0x1.921fb54442d19p1,
-                                -0x1.921fb54442d18p1, 0x1.2d97c7f3321d2p2, 0x1.921fb54442d18p2, 7.999999999999999};
+                                -0x1.921fb54442d18p1, 0x1.2d97c7f3321d2p2, 0x1.921fb54442d18p2, 7.999999999999999, 8.0, 355.0, 103993.0, 0x1.fffffffffffffp19};
   for (const double a : TurnAngles()) angles.push_back(a);
   std::mt19937_64 random(13);
   const int count = SampleCount();
   for (int i = 0; i < count; ++i) {
     const double unit = static_cast<double>(random() >> 11) * 0x1p-53;
-    // Evenly over the view angles' range [-pi, pi], and at smaller scales.
-    angles.push_back(i % 2 == 0 ? (2 * unit - 1) * 3.2 : std::ldexp(unit - 0.5, -static_cast<int>(random() % 30)));
+    // Evenly over the view angles' range [-pi, pi], at smaller scales, and up to 2^20.
+    const int kind = i % 4;
+    if (kind < 2) {
+      angles.push_back((2 * unit - 1) * 3.2);
+    } else if (kind == 2) {
+      angles.push_back(std::ldexp(unit - 0.5, -static_cast<int>(random() % 30)));
+    } else {
+      angles.push_back(std::ldexp(unit, static_cast<int>(random() % 21)));
+    }
   }
+  // The computer player's sampled sphere turns by multiples of the golden angle.
+  for (int i = 0; i < 20000; ++i) angles.push_back(0x1.921fb54442d18p1 * (3.0 - std::sqrt(5.0)) * i);
   int undecided = 0, sin_differs = 0, cos_differs = 0;
   for (const double a : angles) {
     double sine = 0, cosine = 0;
