@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/soft_extended.h"
-
 #if !defined(ZOLT_SOFT_EXTENDED) && LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
 #define ZOLT_HARDWARE_EXTENDED 1
 
@@ -30,6 +28,8 @@ inline double Cosine(double x) { return std::cos(x); }
 
 #else
 #define ZOLT_HARDWARE_EXTENDED 0
+
+#include "geometry/soft_extended.h"
 
 using Extended = SoftExtended;
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "geometry/soft_extended.h"
-#include "geometry/soft_extended_pack.h"
+
+using soft_extended_detail::Pack;
 
 namespace {
 

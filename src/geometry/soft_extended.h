@@ -51,3 +51,5 @@ SoftExtended SoftArcTan(SoftExtended x);
 // angles lie within [-pi, pi]); beyond that the platform's own functions.
 double SoftSine(double x);
 double SoftCosine(double x);
+
+#include "geometry/soft_extended_inline.h"
