@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/script/script_file.h"
+#include "platform/files/script_file.h"
 
 namespace {
 

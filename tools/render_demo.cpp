@@ -5,7 +5,7 @@
 
 #include "game_fixture.h"
 #include "platform/backend.h"
-#include "platform/script/picture_file.h"
+#include "platform/files/picture_file.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "state/game_state.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/message_text.h"
-#include "platform/script/output_file.h"
+#include "platform/files/output_file.h"
 
 namespace {
 

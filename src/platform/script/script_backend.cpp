@@ -12,9 +12,9 @@
 #include "platform/backend.h"
 #include "platform/message_text.h"
 #include "platform/script/output_check.h"
-#include "platform/script/output_file.h"
-#include "platform/script/picture_file.h"
-#include "platform/script/script_file.h"
+#include "platform/files/output_file.h"
+#include "platform/files/picture_file.h"
+#include "platform/files/script_file.h"
 #include "platform/script/virtual_clock.h"
 
 namespace {

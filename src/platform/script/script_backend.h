@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/script_file.h"
+#include "platform/files/script_file.h"
 
 struct ScriptShot {
   int64_t TimeUs;

@@ -6,7 +6,7 @@
 
 #include "platform/message_text.h"
 #include "platform/script/script_backend.h"
-#include "platform/script/script_file.h"
+#include "platform/files/script_file.h"
 
 namespace {
 

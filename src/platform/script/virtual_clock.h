@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/script/script_file.h"
+#include "platform/files/script_file.h"
 #include "platform/ticker.h"
 
 using ShotTaker = void (*)(size_t shot_index);

@@ -11,7 +11,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/script/picture_file.h"
+#include "platform/files/picture_file.h"
 #include "platform/script/script_backend.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/ticker.h"

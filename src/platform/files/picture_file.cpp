@@ -1,5 +1,5 @@
 // Writing surface pictures as indexed PNG files with libpng.
-#include "platform/script/picture_file.h"
+#include "platform/files/picture_file.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/script/output_file.h"
+#include "platform/files/output_file.h"
 
 namespace {
 

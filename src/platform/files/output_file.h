@@ -1,4 +1,4 @@
-// The scripted program's output files, written so that none is ever left half-written: each is
+// Output files, written so that none is ever left half-written: each is
 // written to a temporary file beside its place and moved into the place only when complete.
 #pragma once
 #include <cstdio>

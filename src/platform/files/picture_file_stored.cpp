@@ -9,8 +9,8 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/script/output_file.h"
-#include "platform/script/picture_file.h"
+#include "platform/files/output_file.h"
+#include "platform/files/picture_file.h"
 
 namespace {
 

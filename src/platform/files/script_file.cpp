@@ -1,5 +1,5 @@
-// Parsing of key scripts and millisecond times for the scripted program.
-#include "platform/script/script_file.h"
+// Parsing of key scripts and millisecond times.
+#include "platform/files/script_file.h"
 
 #include <algorithm>
 #include <array>

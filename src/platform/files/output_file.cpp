@@ -1,5 +1,5 @@
 // Writing outputs beside their place and moving them in when complete.
-#include "platform/script/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
