@@ -31,6 +31,9 @@ struct PlatformBackend {
   void (*WriteText)(std::string_view text);
   // A key code was consumed by ReadKey (for traces); may be nullptr.
   void (*KeyRead)(uint8_t code);
+  // A queued key press was taken by ReadKey: its character, or its scan code when extended
+  // (taken at its 0, before the scan code is read), for a recording; may be nullptr.
+  void (*KeyTaken)(uint8_t code, bool extended);
   // Ends the process with status and never returns; the core has already stopped the tick and
   // the speaker. (Standard C++ has no noreturn function pointers, so the core backs this up.)
   void (*Exit)(int status);

@@ -29,7 +29,7 @@ const PlatformBackend NullBackend = {
     .FrameBarrier = NullHook,       .Poll = NullHook,         .WaitForKey = NullWaitForKey,
     .Delay = NullDelay,             .Sound = NullSound,       .NoSound = NullHook,
     .TickStart = NullHook,          .TickStop = NullHook,     .WaitForTick = NullHook,
-    .ClearText = NullHook,          .WriteText = NullWriteText, .KeyRead = nullptr,
+    .ClearText = NullHook,          .WriteText = NullWriteText, .KeyRead = nullptr, .KeyTaken = nullptr,
     .Exit = NullExit,
 };
 
@@ -120,6 +120,7 @@ uint8_t ReadKey() {
   QueuedKey key = Keyboard.Queue[Keyboard.First];
   Keyboard.First = (Keyboard.First + 1) % KeyQueueCapacity;
   --Keyboard.Count;
+  if (CurrentBackend->KeyTaken != nullptr) CurrentBackend->KeyTaken(key.Code, key.Extended);
   if (!key.Extended) return ReportKey(key.Code);
   Keyboard.ScanPending = true;
   Keyboard.PendingScan = key.Code;

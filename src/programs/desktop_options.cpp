@@ -11,6 +11,7 @@
 
 #include "computer/computer_choice.h"
 #include "platform/message_text.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/settings.h"
 #include "programs/command_line_table.h"
 
@@ -90,9 +91,24 @@ bool ApplyPauseOnFocusLoss(std::string_view, std::string&) {
   return true;
 }
 
+bool ApplyRecord(std::string_view value, std::string&) {
+  SetRecordingPath(value);
+  return true;
+}
+
+bool ApplyForce(std::string_view, std::string&) {
+  SetRecordingOverwrite(true);
+  return true;
+}
+
+bool ApplyReplay(std::string_view value, std::string&) {
+  SetReplayPath(value);
+  return true;
+}
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 9> DesktopOptions{{
+constexpr std::array<CommandLineOption, 12> DesktopOptions{{
     {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -102,6 +118,9 @@ constexpr std::array<CommandLineOption, 9> DesktopOptions{{
     {"--seed", "N", "a seed for the computer's choices among equal moves (default 0)", ApplySeed},
     {"--volume", "N", "the speaker's volume, 0 (off) to 100 (full, the default)", ApplyVolume},
     {"--pause-on-focus-loss", "", "pause when the window loses the keyboard", ApplyPauseOnFocusLoss},
+    {"--record", "FILE", "write the game's keys to FILE as a key script, as they are played", ApplyRecord},
+    {"--force", "", "let --record replace a FILE that exists", ApplyForce},
+    {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
 }};
 
 void ShowHelp() {

@@ -42,7 +42,7 @@ const PlatformBackend Fake = {
     .FrameBarrier = FrameBarrier, .Poll = Ignore,            .WaitForKey = WaitForKey,
     .Delay = Delay,               .Sound = Sound,            .NoSound = NoSound,
     .TickStart = TickStart,       .TickStop = TickStop,      .WaitForTick = Ignore,
-    .ClearText = Ignore,          .WriteText = WriteText,    .KeyRead = KeyRead,
+    .ClearText = Ignore,          .WriteText = WriteText,    .KeyRead = KeyRead, .KeyTaken = nullptr,
     .Exit = Exit,
 };
 

@@ -40,5 +40,6 @@ constinit const PlatformBackend QuietBackend = {
     .ClearText = QuietNothing,
     .WriteText = QuietWriteText,
     .KeyRead = nullptr,
+    .KeyTaken = nullptr,
     .Exit = QuietExit,
 };

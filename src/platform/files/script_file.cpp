@@ -179,4 +179,26 @@ bool ParseScript(std::string_view text, ScriptKeyList& keys, std::string& error)
   return parsed;
 }
 
+std::string FormatMilliseconds(int64_t time_us) {
+  std::string text = std::to_string(time_us / 1000);
+  int64_t fraction = time_us % 1000;
+  if (fraction == 0) return text;
+  text += '.';
+  for (int64_t digit = 100; fraction != 0; digit /= 10) {
+    text += static_cast<char>('0' + fraction / digit);
+    fraction %= digit;
+  }
+  return text;
+}
+
+std::string FormatScriptLine(const ScriptKey& key) {
+  const std::string time = FormatMilliseconds(key.TimeUs);
+  for (const NamedKey& named : NamedKeys)
+    if (named.Kind == key.Kind && named.Code == key.Code) return time + " " + std::string(named.Name) + "\n";
+  if (key.Kind == ScriptKeyKind::Ordinary && key.Code > ' ' && key.Code < 127 && key.Code != '#')
+    return time + " " + static_cast<char>(key.Code) + "\n";
+  const char* kind = key.Kind == ScriptKeyKind::Extended ? "scan code" : "code";
+  return time + " Space # typed " + kind + " " + std::to_string(key.Code) + ", which a script cannot name\n";
+}
+
 std::string NameScript(const std::string& path) { return path == "-" ? "standard input" : EscapeText(path); }

@@ -49,5 +49,12 @@ bool FinishScript(ScriptReader& reader);
 // error set to "line N: what is wrong".
 bool ParseScript(std::string_view text, ScriptKeyList& keys, std::string& error);
 
+// Writing scripts: a time as milliseconds with up to three decimals ("1600", "1234.5").
+std::string FormatMilliseconds(int64_t time_us);
+// The line of one key, line end included: "1234.5 Up\n". A key no script can name (a control
+// character, '#', which starts a comment) is written as Space, which every screen of the game
+// treats alike, and the line says what was typed in a comment.
+std::string FormatScriptLine(const ScriptKey& key);
+
 // How messages name the script at path: its path, or standard input for "-".
 std::string NameScript(const std::string& path);

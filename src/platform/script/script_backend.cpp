@@ -156,6 +156,7 @@ const PlatformBackend ScriptBackend = {
     .ClearText = ScriptClearText,
     .WriteText = ScriptWriteText,
     .KeyRead = ScriptKeyRead,
+    .KeyTaken = nullptr,
     .Exit = ScriptExit,
 };
 

@@ -13,6 +13,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/pads.h"
 #include "platform/sdl/pause.h"
+#include "platform/sdl/replay_keys.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/window_keys.h"
@@ -63,6 +64,7 @@ void TakeText(const char* text) {
 }  // namespace
 
 void EventsTake(const SDL_Event& event) {
+  if (ReplayKeepsEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT: BreakExit();
     case SDL_KEYDOWN: TakeKeyDown(event.key); break;

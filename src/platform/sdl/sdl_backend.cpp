@@ -10,12 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/paced_clock.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/pause.h"
 #include "platform/sdl/settings.h"
@@ -86,14 +89,41 @@ void SdlPoll() {
   PresentIfDue();
 }
 
+void WaitUntil(SteadyTime deadline);
+
+// A replay's key waits last until the next key of the script is due; when none is left, the
+// replay ends as zolt2-script does.
+void ReplayWaitForKey() {
+  int64_t key_us = 0;
+  if (!PacedNextKeyUs(key_us)) {
+    std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
+    Halt(3);
+  }
+  WaitUntil(PacedDeadline(key_us, false));
+  PacedAdvanceTo(key_us);
+}
+
 void SdlWaitForKey() {
+  if (PacedClockReplays()) return ReplayWaitForKey();
+  if (PacedClockOn()) PacedKeyWaitStarts();
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
   while (!KeyPressed()) EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  // A recording's key wait lasts as long on the virtual clock as it did on the real one.
+  if (PacedClockOn()) PacedAdvanceTo(PacedRealNowUs());
 }
 
 void SdlDelay(uint16_t delay_ms) {
-  // A pause moves the end on by its length: the delay goes on with the time it had left.
-  const SteadyTime unpaused_deadline = Clock::now() + std::chrono::milliseconds(delay_ms);
+  if (PacedClockOn()) {
+    const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
+    WaitUntil(PacedDeadline(end_us, true));
+    PacedAdvanceTo(end_us);
+    return;
+  }
+  WaitUntil(Clock::now() + std::chrono::milliseconds(delay_ms));
+}
+
+void WaitUntil(SteadyTime unpaused_deadline) {
+  // A pause moves the end on by its length: the wait goes on with the time it had left.
   const auto paused_before = PausedTotal();
   SteadyTime deadline = unpaused_deadline;
   for (;;) {
@@ -122,11 +152,24 @@ void OnTick() {
   EventsNoteTick();
 }
 
-void SdlTickStart() { TickThreadStart(OnTick); }
+void SdlTickStart() {
+  if (PacedClockOn()) return PacedTickStart();
+  TickThreadStart(OnTick);
+}
 
-void SdlTickStop() { TickThreadStop(); }
+void SdlTickStop() {
+  if (PacedClockOn()) return PacedTickStop();
+  TickThreadStop();
+}
 
 void SdlWaitForTick() {
+  if (PacedClockOn()) {
+    if (!PacedTickRunning()) return;
+    const int64_t tick_us = PacedNextTickUs();
+    WaitUntil(PacedDeadline(tick_us, false));
+    PacedAdvanceTo(tick_us);
+    return;
+  }
   const uint64_t seen = EventsTickCount();
   for (;;) {
     SdlPoll();
@@ -145,6 +188,7 @@ void SdlClearText() {
 bool OutputLost() { return errno == EPIPE; }
 
 [[noreturn]] void SdlExit(int status) {
+  FinishRecording(status);
   TickThreadStop();
   AudioClose();
   WindowClose();
@@ -169,12 +213,18 @@ const PlatformBackend SdlBackend = {
     .Delay = SdlDelay, .Sound = SdlSound, .NoSound = SdlNoSound,
     .TickStart = SdlTickStart, .TickStop = SdlTickStop, .WaitForTick = SdlWaitForTick,
     .ClearText = SdlClearText, .WriteText = SdlWriteText, .KeyRead = nullptr,
-    .Exit = SdlExit,
+    .KeyTaken = RecordKeyTaken, .Exit = SdlExit,
 };
 
 }  // namespace
 
 void StartSdlBackend() {
+  // A recording that cannot be made or a replay that cannot be read is refused before the window opens.
+  std::string refusal;
+  if (!StartRecordingOrReplay(refusal)) {
+    std::fprintf(stderr, "zolt2: %s\n", refusal.c_str());
+    std::exit(2);
+  }
   // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The command line's choices are in already; the file's come next, for every part below.

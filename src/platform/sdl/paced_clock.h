@@ -1,0 +1,50 @@
+// The scripted program's virtual clock, kept by the window while it records or replays a game,
+// with the real clock paced to it.
+//
+// A key script says when each key joins the queue on the virtual clock, where computing takes no
+// time, a delay lasts exactly its time and the tick falls every 54925 us from one period after it
+// starts. What a key does depends only on which of the game's reads takes it (a move's pass end,
+// a screen's wait for a key, the flush at a round's start), so a recording must put every key
+// before the read that took it in the window and after the read before that. Stamping real
+// times cannot do that: a real delay overshoots, drawing the crash run-back takes real time but
+// no virtual time, and a real tick can land while a move is computed, which shortens that pass
+// by a tick. So while recording or replaying, the window runs on the virtual clock itself: each
+// delay, tick wait and key wait moves it by the virtual rules, delivering the tick on the
+// program's thread (there is no tick thread then), and the real waits only hold the game back
+// until the real clock has caught up with the virtual time reached. A key is then recorded at
+// the virtual time of the read that takes it: zolt2-script moves its clock to that same time
+// before the same read, and no earlier read lies past it. A replay feeds the script's keys as
+// the clock passes their times, as zolt2-script does.
+#pragma once
+#include <cstdint>
+
+#include "platform/files/script_file.h"
+#include "platform/sdl/window.h"
+
+// Starts the clock at 0 now; a replay's keys (ordered by time) fall due as it moves.
+void PacedClockStart(bool replay, ScriptKeyList keys);
+bool PacedClockOn();
+bool PacedClockReplays();
+int64_t PacedNowUs();
+// The virtual time the real clock has reached: for a key wait, which lasts as long on both.
+int64_t PacedRealNowUs();
+
+// When the real clock reaches virtual time target_us, the end of the wait about to start. A delay starts counting from now, as the
+// window's delays do (restart: true); tick waits keep their pace, catching up after a short
+// stall and starting afresh from now after a long one.
+SteadyTime PacedDeadline(int64_t target_us, bool restart);
+// A key wait of a recording starts: it has no end known in advance.
+void PacedKeyWaitStarts();
+// Where a break that ends the game now falls: inside a wait, past the time reached and not past
+// the wait's end, so that a replay ends at the same read; elsewhere at the time reached.
+int64_t PacedBreakTimeUs();
+// Moves the clock to target_us (ending any wait), handling what falls due on the way in time order: at each
+// moment a replay's keys first, then the tick.
+void PacedAdvanceTo(int64_t target_us);
+
+void PacedTickStart();
+void PacedTickStop();
+bool PacedTickRunning();
+int64_t PacedNextTickUs();
+// The time of a replay's next key; false when none is left.
+bool PacedNextKeyUs(int64_t& time_us);

@@ -1,0 +1,155 @@
+// The recording's file, written a line at a time with one write each, so that whatever ends the
+// program, every key the game took is in the file; and the replay's script, read whole.
+#include "platform/sdl/recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/files/script_file.h"
+#include "platform/message_text.h"
+#include "platform/sdl/paced_clock.h"
+
+namespace {
+
+struct RecordingState {
+  std::string RecordPath;
+  bool Overwrite;
+  std::string ReplayPath;
+  int File = -1;
+  bool WriteFailed;  // told once; the game goes on without the rest of the recording
+};
+
+RecordingState Recording;
+
+void WriteRecordingLine(const std::string& line) {
+  if (Recording.File < 0 || Recording.WriteFailed) return;
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t written = write(Recording.File, line.data() + done, line.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Recording.WriteFailed = true;
+      std::fprintf(stderr, "zolt2: cannot write the recording %s: %s; the game goes on unrecorded\n",
+                   QuoteText(Recording.RecordPath, QuotedPathBytes).c_str(),
+                   std::strerror(written < 0 ? errno : ENOSPC));
+      return;
+    }
+    done += static_cast<size_t>(written);
+  }
+}
+
+std::string HeaderLine() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return std::string("# zolt2 ") + ZOLT_VERSION + ", recorded " + date +
+         "; play it again with zolt2 --replay FILE or zolt2-script FILE\n";
+}
+
+bool OpenRecording(std::string& error) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (Recording.Overwrite ? O_TRUNC : O_EXCL);
+  Recording.File = open(Recording.RecordPath.c_str(), flags, 0666);
+  if (Recording.File < 0) {
+    const std::string name = QuoteText(Recording.RecordPath, QuotedPathBytes);
+    error = errno == EEXIST ? "the recording " + name + " exists already (--force replaces it)"
+                            : "cannot write the recording " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  WriteRecordingLine(HeaderLine());
+  if (!Recording.WriteFailed) return true;
+  error = "cannot write the recording " + QuoteText(Recording.RecordPath, QuotedPathBytes);
+  return false;
+}
+
+bool ReadReplay(ScriptKeyList& keys, std::string& error) {
+  const std::string name = QuoteText(Recording.ReplayPath, QuotedPathBytes);
+  std::FILE* file = std::fopen(Recording.ReplayPath.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read the replay " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  ScriptReader reader;
+  char block[65536];
+  bool parsed = true;
+  size_t got = 0;
+  while (parsed && (got = std::fread(block, 1, sizeof block, file)) > 0)
+    parsed = ReadScriptPiece(reader, std::string_view(block, got));
+  const int read_error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (read_error != 0) {
+    error = "cannot read the replay " + name + ": " + std::strerror(read_error);
+    return false;
+  }
+  if (!parsed || !FinishScript(reader)) {
+    error = EscapeText(Recording.ReplayPath) + ": " + reader.Error;
+    return false;
+  }
+  keys = std::move(reader.Keys);
+  return true;
+}
+
+}  // namespace
+
+void SetRecordingPath(std::string_view path) { Recording.RecordPath = path; }
+void SetRecordingOverwrite(bool overwrite) { Recording.Overwrite = overwrite; }
+void SetReplayPath(std::string_view path) { Recording.ReplayPath = path; }
+
+bool StartRecordingOrReplay(std::string& error) {
+  if (!Recording.RecordPath.empty() && !Recording.ReplayPath.empty()) {
+    error = "--record and --replay cannot be used together";
+    return false;
+  }
+  if (Recording.Overwrite && Recording.RecordPath.empty()) {
+    error = "--force only applies to --record";
+    return false;
+  }
+  if (!Recording.ReplayPath.empty()) {
+    ScriptKeyList keys;
+    if (!ReadReplay(keys, error)) return false;
+    PacedClockStart(true, std::move(keys));
+    return true;
+  }
+  if (Recording.RecordPath.empty()) return true;
+  if (!OpenRecording(error)) return false;
+  PacedClockStart(false, {});
+  return true;
+}
+
+bool Replaying() { return PacedClockReplays(); }
+
+void RecordKeyTaken(uint8_t code, bool extended) {
+  if (Recording.File < 0) return;
+  ScriptKey key{};
+  key.TimeUs = PacedNowUs();
+  key.Kind = extended ? ScriptKeyKind::Extended : ScriptKeyKind::Ordinary;
+  key.Code = code;
+  WriteRecordingLine(FormatScriptLine(key));
+}
+
+void RecordScreenshot(const std::string& path) {
+  if (Recording.File < 0) return;
+  // zolt2-script --shot T: everything drawn before T, so just past the time reached.
+  WriteRecordingLine("# screenshot " + EscapeText(path) + " shows --shot " + FormatMilliseconds(PacedNowUs() + 1) +
+                     "\n");
+}
+
+void FinishRecording(int status) {
+  if (Recording.File < 0) return;
+  if (status == 255) {
+    ScriptKey key{};
+    key.TimeUs = PacedBreakTimeUs();
+    key.Kind = ScriptKeyKind::Break;
+    std::string line = FormatScriptLine(key);
+    line.insert(line.size() - 1, " # the game was ended here (closed, a signal or a break)");
+    WriteRecordingLine(line);
+  }
+  close(Recording.File);
+  Recording.File = -1;
+}

@@ -1,0 +1,25 @@
+// Keeping a game played in the window as a key script (--record), and playing one back in the
+// window (--replay), both on the paced virtual clock (paced_clock.h).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// From the command line, before the back end starts.
+void SetRecordingPath(std::string_view path);
+void SetRecordingOverwrite(bool overwrite);
+void SetReplayPath(std::string_view path);
+
+// Before the window opens: creates the recording and writes its first line, or reads the whole
+// replay; then starts the paced clock for either. False with one line in error (no program
+// name) when the recording cannot be made or the replay cannot be read or is not a valid script.
+bool StartRecordingOrReplay(std::string& error);
+bool Replaying();
+
+// The game took a key from the queue (ReadKey): a line at the virtual time now.
+void RecordKeyTaken(uint8_t code, bool extended);
+// A screenshot was saved: a comment line with its virtual time, for a scripted picture of it.
+void RecordScreenshot(const std::string& path);
+// The game ends with status: a break (255) becomes the script's last key, so that a replay ends
+// at the same point; the file is closed.
+void FinishRecording(int status);
