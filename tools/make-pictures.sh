@@ -32,7 +32,6 @@ out=${1:-docs}
 cmake --preset pictures >/dev/null
 cmake --build --preset pictures -j"$(nproc)" >/dev/null
 script=build/pictures/bin/zolt2-script
-gif=build/pictures/bin/make_gif
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -63,9 +62,12 @@ mapfile -t crash_frames < <(awk -v t="$crash_us" '$2 == "frame" && $1 > t && $1 
 printf -v middle '%05d' "${crash_frames[$(( ${#crash_frames[@]} / 2 ))]}"
 cp "$work/f-$middle.png" "$out/crash.png"
 
-# The animation: from the first frame of the match to the end of the crash sequence.
-last=${crash_frames[-1]}
-frames=()
-for ((n = 2; n <= last; n++)); do frames+=("$(printf '%s/f-%05d.png' "$work" "$n")"); done
-"$gif" "$out/play.gif" 11 "${frames[@]}"
-echo "made $out/setup.png $out/match.png $out/match-distinct.png $out/crash.png $out/play.gif (${#frames[@]} frames)"
+# The animation: from the last tenth of a second of the first countdown light to the end of the
+# crash's run-back, made by the scripted program itself.
+gif_to=$(awk -v t="$crash_us" 'BEGIN { printf "%.3f", (t + 40000) / 1000 }')
+set +e
+"$script" --until 9000 --gif "$out/play.gif" --gif-from 1890 --gif-to "$gif_to" docs/scripts/play.script >/dev/null
+status=$?
+set -e
+[ "$status" -eq 4 ] || { echo "make-pictures: the animation's game ended early (status $status)" >&2; exit 1; }
+echo "made $out/setup.png $out/match.png $out/match-distinct.png $out/crash.png $out/play.gif"

@@ -121,11 +121,14 @@ bool CheckScriptOutputs(const ScriptOptions& options, bool text_on_stdout, std::
   for (const ScriptShot& shot : options.Shots) outputs.push_back({"--shot", shot.Path});
   if (!options.FinalPath.empty()) outputs.push_back({"--final", options.FinalPath});
   if (!options.TracePath.empty()) outputs.push_back({"--trace", options.TracePath});
+  if (!options.Gif.Path.empty()) outputs.push_back({"--gif", options.Gif.Path});
   if (outputs.empty() && options.FramesPrefix.empty()) return true;
   RefuseSharedFiles(options, outputs, text_on_stdout, faults);
   // An output refused by name is not tried as a file.
   if (faults.size() > faults_before) return false;
-  for (const NamedOutput& output : outputs) CheckCreatable(output.Option == "--trace" ? "trace" : "picture", output.Path, faults);
+  for (const NamedOutput& output : outputs)
+    CheckCreatable(output.Option == "--trace" ? "trace" : output.Option == "--gif" ? "animation" : "picture",
+                   output.Path, faults);
   if (!options.FramesPrefix.empty()) CheckCreatable("frame", FramePath(options.FramesPrefix, 1), faults);
   return faults.size() == faults_before;
 }

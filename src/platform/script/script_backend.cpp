@@ -64,6 +64,7 @@ void ScriptClearText() {}
 // A frame is shown whenever an image not yet shown is about to be overwritten (the views of one
 // redraw by those of the next); with --frames each becomes a picture, numbered from 1.
 void ScriptFrameBarrier() {
+  CaptureAnimationFrame(ClockNowUs());
   if (!Script.Options.FramesPrefix.empty()) {
     ++Script.FrameCount;
     // Once one frame is missing the sequence is broken; one line tells of it.
@@ -126,8 +127,15 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 void ScriptKeyRead(uint8_t code) { TraceValue("key", code); }
 
 // Every way out comes here: the outputs are completed, then the process ends.
+void CompleteAnimation() {
+  std::string reason;
+  if (!FinishAnimation(ClockNowUs(), reason))
+    Script.OutputFaults.push_back(CannotWriteMessage("animation", Script.Options.Gif.Path, reason));
+}
+
 [[noreturn]] void ScriptExit(int status) {
   TakeRemainingShots();
+  CompleteAnimation();
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);
   TraceValue("exit", status);
   CompleteTrace();
@@ -175,6 +183,7 @@ bool StartScriptBackend(const ScriptOptions& options, const std::string& script_
 
 bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::string& error) {
   AbandonOutput(Script.Trace);
+  AbandonAnimation();
   Script.Options = options;
   Script.OutputFaults.clear();
   Script.TextErrorNumber = 0;
@@ -190,6 +199,12 @@ bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::s
     error = CannotWriteMessage("trace", options.TracePath, reason);
     return false;
   }
+  if (!options.Gif.Path.empty() && !StartAnimation(options.Gif, reason)) {
+    AbandonOutput(Script.Trace);
+    error = CannotWriteMessage("animation", options.Gif.Path, reason);
+    return false;
+  }
+  SetClockMoveWatcher(options.Gif.Path.empty() ? nullptr : CaptureAnimationFrame);
   std::vector<int64_t> shot_times_us;
   for (const ScriptShot& shot : options.Shots) shot_times_us.push_back(shot.TimeUs);
   RefuseHeapRequest(options.RefusedAllocation);
@@ -197,6 +212,7 @@ bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::s
   StartClock(std::move(keys), shot_times_us, options.UntilUs, TakeShot);
   if (Script.OutputFaults.empty()) return true;
   AbandonOutput(Script.Trace);
+  AbandonAnimation();
   error = JoinLines(Script.OutputFaults);
   return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files/script_file.h"
+#include "platform/script/animation.h"
 
 struct ScriptShot {
   int64_t TimeUs;
@@ -18,6 +19,7 @@ struct ScriptOptions {
   std::string FinalPath;
   std::string TracePath;
   std::string FramesPrefix;  // non-empty: every frame shown becomes PREFIX-NNNNN.png
+  AnimationOptions Gif;      // Gif.Path non-empty: an animated GIF of the run
   int64_t UntilUs = -1;  // negative: no end time
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none

@@ -10,9 +10,20 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> ValuedOptions{"--shot",    "--final",    "--trace", "--until",
-                                                         "--refuse-alloc", "--frames", "--colours", "--computer",
-                                                         "--level", "--seed"};
+constexpr std::array<std::string_view, 14> ValuedOptions{
+    "--shot",   "--final",   "--trace",  "--until", "--refuse-alloc", "--frames",   "--colours",
+    "--computer", "--level", "--seed",   "--gif",   "--gif-from",     "--gif-to",   "--gif-scale"};
+
+// A scale of N (1 to 8: each pixel becomes N x N) or 1/N (2 to 8: every Nth pixel is kept).
+bool ParseScale(std::string_view text, AnimationOptions& gif) {
+  const bool fraction = text.starts_with("1/");
+  if (fraction) text.remove_prefix(2);
+  if (text.size() != 1 || text[0] < '1' || text[0] > '8') return false;
+  const int n = text[0] - '0';
+  if (fraction && n == 1) return false;
+  (fraction ? gif.ScaleDown : gif.ScaleUp) = n;
+  return true;
+}
 
 bool IsValuedOption(std::string_view name) {
   for (std::string_view option : ValuedOptions)
@@ -84,6 +95,19 @@ bool SetOption(std::string_view name, const std::string& value, ScriptOptions& o
     return SetLevel(value, options, error);
   } else if (name == "--seed") {
     return SetSeed(value, options, error);
+  } else if (name == "--gif") {
+    options.Gif.Path = value;
+  } else if (name == "--gif-from" || name == "--gif-to") {
+    int64_t& time_us = name == "--gif-from" ? options.Gif.FromUs : options.Gif.ToUs;
+    if (!ParseMilliseconds(value, time_us)) {
+      error = "bad " + std::string(name) + " " + QuoteText(value) + " (milliseconds expected)";
+      return false;
+    }
+  } else if (name == "--gif-scale") {
+    if (!ParseScale(value, options.Gif)) {
+      error = "bad --gif-scale " + QuoteText(value) + " (1 to 8, or 1/2 to 1/8, expected)";
+      return false;
+    }
   } else if (name == "--until") {
     if (!ParseMilliseconds(value, options.UntilUs)) {
       error = "bad --until " + QuoteText(value) + " (milliseconds expected)";
@@ -153,8 +177,19 @@ bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& opt
   }
   if (!have_script) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
-            "[--frames PREFIX] [--until T] [--no-graphics] [--refuse-alloc N] [--colours C] "
-            "[--computer 1|2|both] [--level [P=]LEVEL] [--seed N] [--] SCRIPT";
+            "[--frames PREFIX] [--gif FILE [--gif-from T] [--gif-to T] [--gif-scale S]] [--until T] "
+            "[--no-graphics] [--refuse-alloc N] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
+            "[--seed N] [--] SCRIPT";
+    return false;
+  }
+  const bool gif_details = options.Gif.FromUs != 0 || options.Gif.ToUs >= 0 || options.Gif.ScaleUp != 1 ||
+                           options.Gif.ScaleDown != 1;
+  if (options.Gif.Path.empty() && gif_details) {
+    error = "--gif-from, --gif-to and --gif-scale need --gif FILE";
+    return false;
+  }
+  if (options.Gif.ToUs >= 0 && options.Gif.ToUs <= options.Gif.FromUs) {
+    error = "--gif-to must come after --gif-from";
     return false;
   }
   return true;

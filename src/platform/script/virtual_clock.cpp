@@ -34,6 +34,7 @@ struct ClockState {
   // the pause began.
   bool Paused;
   int64_t PausedAtUs;
+  void (*MoveWatcher)(int64_t now_us);
 };
 
 ClockState Clock;
@@ -82,7 +83,9 @@ void DeliverKey(ScriptKey key, int64_t& wait_end_us) {
 
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot) {
+  void (*watcher)(int64_t) = Clock.MoveWatcher;
   Clock = ClockState{};
+  Clock.MoveWatcher = watcher;
   Clock.Keys = std::move(keys);
   for (size_t i = 0; i < shot_times_us.size(); ++i) Clock.Shots.push_back({shot_times_us[i], i});
   std::stable_sort(Clock.Shots.begin(), Clock.Shots.end(),
@@ -94,8 +97,11 @@ void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
 
 int64_t ClockNowUs() { return Clock.NowUs; }
 
+void SetClockMoveWatcher(void (*watcher)(int64_t now_us)) { Clock.MoveWatcher = watcher; }
+
 void AdvanceClockTo(int64_t time_us) {
   Clock.IdlePolls = 0;
+  if (time_us > Clock.NowUs && Clock.MoveWatcher != nullptr) Clock.MoveWatcher(Clock.NowUs);
   for (;;) {
     const int64_t moment = std::min({NextShotUs(), Clock.UntilUs, NextKeyUs(), NextTickUs()});
     // Paused, the wait does not end: only a key can go on, and with none left none will.

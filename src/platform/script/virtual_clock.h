@@ -16,6 +16,8 @@ using ShotTaker = void (*)(size_t shot_index);
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot);
 int64_t ClockNowUs();
+// Called with the time whenever the clock is about to move on from it (nullptr: nobody).
+void SetClockMoveWatcher(void (*watcher)(int64_t now_us));
 // Moves the clock forward to time_us, handling what falls due on the way in time order: at
 // each moment pictures first (they show what was drawn before it), then the end time (status 4),
 // then keys, then the tick.
