@@ -54,7 +54,11 @@ std::string FreeName(const std::string& folder) {
   return name;
 }
 
+bool ScreenshotAsked;
+
 }  // namespace
+
+void AskForScreenshot() { ScreenshotAsked = true; }
 
 std::string ScreenshotFolder() {
   const std::string home = Environment("HOME");
@@ -69,7 +73,9 @@ std::string ScreenshotFolder() {
   return ".";
 }
 
-void TakeScreenshot() {
+void TakeAskedScreenshot() {
+  if (!ScreenshotAsked) return;
+  ScreenshotAsked = false;
   const std::string path = FreeName(ScreenshotFolder());
   std::string reason;
   if (!WritePicture(path, SurfacePixels(), DacRegisters(), reason)) {

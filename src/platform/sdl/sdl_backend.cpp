@@ -19,6 +19,7 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/paced_clock.h"
 #include "platform/sdl/recording.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/pause.h"
 #include "platform/sdl/settings.h"
@@ -107,7 +108,10 @@ void SdlWaitForKey() {
   if (PacedClockReplays()) return ReplayWaitForKey();
   if (PacedClockOn()) PacedKeyWaitStarts();
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
-  while (!KeyPressed()) EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  while (!KeyPressed()) {
+    TakeAskedScreenshot();
+    EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  }
   // A recording's key wait lasts as long on the virtual clock as it did on the real one.
   if (PacedClockOn()) PacedAdvanceTo(PacedRealNowUs());
 }
@@ -128,6 +132,7 @@ void WaitUntil(SteadyTime unpaused_deadline) {
   SteadyTime deadline = unpaused_deadline;
   for (;;) {
     Pump();
+    TakeAskedScreenshot();
     deadline = unpaused_deadline + (PausedTotal() - paused_before);
     const SteadyTime now = Clock::now();
     if (deadline - now <= DelayFinalSleep) break;
@@ -174,6 +179,7 @@ void SdlWaitForTick() {
   for (;;) {
     SdlPoll();
     if (EventsTickCount() != seen) return;
+    TakeAskedScreenshot();
     EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
   }
 }

@@ -104,6 +104,14 @@ TEST(ScriptProgram, EveryFaultEndsWithStatus2AndALineForEach) {
        {"--shot \"dir/../a.png\" is the same file as --shot \"a.png\""}},
       {{"--frames", "f", "--final", "f-00002.png", "ok.txt"},
        {"--final \"f-00002.png\" is one of the frames of --frames \"f\""}},
+      // The animation: its options, and its file checked like the others.
+      {{"--gif-from", "5", "ok.txt"}, {"--gif-from, --gif-to and --gif-scale need --gif FILE"}},
+      {{"--gif", "a.gif", "--gif-scale", "3/4", "ok.txt"}, {"bad --gif-scale \"3/4\" (1 to 8, or 1/2 to 1/8, expected)"}},
+      {{"--gif", "a.gif", "--gif-scale", "1/1", "ok.txt"}, {"bad --gif-scale \"1/1\" (1 to 8, or 1/2 to 1/8, expected)"}},
+      {{"--gif", "a.gif", "--gif-from", "5", "--gif-to", "5", "ok.txt"}, {"--gif-to must come after --gif-from"}},
+      {{"--gif", "a.gif", "--gif-to", "1e3", "ok.txt"}, {"bad --gif-to \"1e3\" (milliseconds expected)"}},
+      {{"--gif", "missing/a.gif", "ok.txt"}, {"cannot write the animation \"missing/a.gif\": No such file or directory"}},
+      {{"--trace", "t.txt", "--gif", "t.txt", "ok.txt"}, {"--gif \"t.txt\" is the same file as --trace \"t.txt\""}},
   };
   for (const auto& c : cases) {
     const CommandFolder folder;

@@ -1,0 +1,239 @@
+// Matches played in the real window with real key presses while zolt2 --record writes them, then
+// replayed: zolt2-script and zolt2 --replay must give the very match the window showed.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_session.h"
+#include "platform/files/script_file.h"
+#include "platform/ticker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The score digits of each player on the scoreboard: " 0: 0" magnified 14 times from x 40.
+constexpr SurfaceRegion LeftScore{40, 350, 263, 461};
+constexpr SurfaceRegion RightScore{376, 350, 599, 461};
+
+struct Recorded {
+  ScriptKeyList Keys;
+  std::vector<std::pair<std::string, double>> Screenshots;  // a screenshot's path and its --shot time
+};
+
+Recorded ReadRecording(const std::string& text) {
+  Recorded recorded;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, recorded.Keys, error)) << error;
+  const std::string marker = "# screenshot ";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at + marker.size(), end - at - marker.size());
+    const size_t shows = line.rfind(" shows --shot ");
+    recorded.Screenshots.push_back({line.substr(0, shows), std::stod(line.substr(shows + 14))});
+  }
+  return recorded;
+}
+
+int Differences(const Picture& a, const Picture& b, const SurfaceRegion& region) {
+  int differ = 0;
+  for (int y = region.Top; y <= region.Bottom; ++y)
+    for (int x = region.Left; x <= region.Right; ++x)
+      differ += std::memcmp(&a.Colours[a.At(x, y) * 3], &b.Colours[b.At(x, y) * 3], 3) != 0;
+  return differ;
+}
+
+bool SamePicture(const Picture& a, const Picture& b) { return Differences(a, b, WholeSurface) == 0; }
+
+std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value) {
+  std::vector<long long> times;
+  for (const TraceEvent& event : run.Trace)
+    if (event.Kind == kind && event.Value == value) times.push_back(event.TimeUs);
+  return times;
+}
+
+// A step of a match: keys for one xdotool command (typed delay_ms apart), then a pause.
+struct Step {
+  std::string Keys;
+  int PauseMs;
+  int DelayMs = 12;
+};
+
+// How a match is played: the setup keys, then its rounds, each a list of steps.
+struct MatchPlan {
+  std::string SetupKeys;  // size keys before Enter
+  std::vector<Step> Round;      // played in rounds where player 1 crashes
+  std::vector<Step> OtherRound;  // and where player 2 does
+  int Rounds;
+};
+
+class RecordedMatch : public DesktopGame {
+ protected:
+  void TypeKeys(const Step& step) {
+    X("xdotool key --delay " + std::to_string(step.DelayMs) + " " + step.Keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(step.PauseMs));
+  }
+
+  void PlayAndReplay(const MatchPlan& plan);
+};
+
+// The pictures a replay shows at the start of each pass in the last two seconds before end_us:
+// the screen just before a key press shows one of them.
+std::vector<double> PassStartsBefore(long long tick_start_us, long long end_us) {
+  std::vector<double> times;
+  for (long long t = tick_start_us + TickPeriodUs; t < end_us; t += TickPeriodUs)
+    if (t > end_us - 2000000) times.push_back(static_cast<double>(t + 1) / 1000);
+  return times;
+}
+
+void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
+  const fs::path recording = Folder / "match.keys";
+  const fs::path pictures = Folder / "Pictures";
+  fs::create_directory(pictures);
+  StartGame({"SDL_AUDIODRIVER=dummy", "HOME=" + Folder.string(), "XDG_CONFIG_HOME=" + Folder.string()},
+            {"--record", recording.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_for(1200ms);
+  if (!plan.SetupKeys.empty()) TypeKeys({plan.SetupKeys, 300, 60});
+  TypeKeys({"Return", 2100});
+  for (int round = 0; round < plan.Rounds; ++round)
+    for (const Step& step : round % 2 == 0 ? plan.Round : plan.OtherRound) TypeKeys(step);
+  // The last round: a little play, a screenshot of it (F12) and one from outside, then Escape.
+  TypeKeys({"z Right", 600});
+  TypeKeys({"F12", 300});
+  // A frame can catch one view redrawn and the other not yet (the next refresh has both), so
+  // a few screenshots are taken, the last just before Escape.
+  std::vector<ScreenImage> before_escape(3);
+  for (ScreenImage& screen : before_escape) {
+    TakeScreenshot(screen);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  TypeKeys({"Escape", 1200});
+  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
+  ScreenImage thank_you;
+  TakeScreenshot(thank_you);
+  TypeKeys({"a", 0});
+  const int status = WaitForGameEnd(10s);
+  ASSERT_EQ(status, 0) << ReadFile(Folder / "stderr.txt");
+  const std::string window_stdout = ReadFile(Folder / "stdout.txt");
+
+  // The recording: a first line naming the program and the date, then the keys the game took.
+  const std::string text = ReadFile(recording);
+  ASSERT_EQ(text.rfind("# zolt2 " ZOLT_VERSION ", recorded 20", 0), 0u) << text.substr(0, 80);
+  const Recorded recorded = ReadRecording(text);
+  ASSERT_GE(recorded.Keys.size(), 10u) << text;
+  ASSERT_EQ(recorded.Screenshots.size(), 1u) << text;
+  EXPECT_EQ(text.find("F12"), std::string::npos) << "the screenshot key reached the game";
+  long long enter_us = -1, escape_us = -1;
+  for (const ScriptKey& key : recorded.Keys) {
+    if (enter_us < 0 && key.Kind == ScriptKeyKind::Ordinary && key.Code == 13) enter_us = key.TimeUs;
+    if (key.Kind == ScriptKeyKind::Ordinary && key.Code == 27) escape_us = key.TimeUs;
+  }
+  ASSERT_GT(enter_us, 0);
+  ASSERT_GT(escape_us, enter_us);
+  const long long last_key_us = recorded.Keys.back().TimeUs;
+
+  // The replay: the pictures at the pass starts before Escape, at the screenshot, on the
+  // thank-you screen, and the scoreboard of every round.
+  const std::vector<double> pass_starts = PassStartsBefore(enter_us, escape_us);
+  ScriptRun probe = RunScript(text, {}, {});
+  ASSERT_EQ(probe.Status, 0) << probe.Stderr;
+  const std::vector<long long> crashes = TimesOf(probe, "sound", 50);
+  std::vector<double> shots = pass_starts;
+  shots.push_back(recorded.Screenshots[0].second);
+  shots.push_back(static_cast<double>(last_key_us) / 1000);
+  shots.push_back(static_cast<double>(enter_us + 1) / 1000);
+  for (long long crash_us : crashes) shots.push_back(static_cast<double>(crash_us + 40001) / 1000);
+  const ScriptRun replay = RunScript(text, shots, {});
+  ASSERT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(replay.Stdout, window_stdout);
+
+  // The screen just before Escape is the replay's picture of one of the last passes.
+  const std::vector<Picture> last_passes(replay.Shots.begin(), replay.Shots.begin() + pass_starts.size());
+  std::string first;
+  bool matched = false;
+  for (const ScreenImage& screen : before_escape)
+    for (const Picture& pass : last_passes) matched = matched || CountMismatches(screen, Surface, pass, WholeSurface, first) == 0;
+  EXPECT_TRUE(matched) << "the screen before Escape is none of the replay's last " << last_passes.size() << " passes";
+  // The screenshot key's picture is the replay's at the time the recording gives it.
+  const Picture& screenshot_shot = replay.Shots[pass_starts.size()];
+  EXPECT_TRUE(SamePicture(ReadPicture(recorded.Screenshots[0].first), screenshot_shot));
+  EXPECT_EQ(fs::path(recorded.Screenshots[0].first).parent_path(), pictures);
+  // The thank-you screen over the match's last picture, final score and all.
+  const Picture& last_picture = replay.Shots[pass_starts.size() + 1];
+  EXPECT_EQ(CountMismatches(thank_you, Surface, last_picture, WholeSurface, first), 0) << first;
+
+  // Both players steered and warped, and each crashed at least twice: a crash of player 1
+  // changes player 2's score and the other way round.
+  std::set<int> read;
+  for (const TraceEvent& event : replay.Trace)
+    if (event.Kind == "key" && event.TimeUs > enter_us) read.insert(event.Value);
+  for (int code : {int{'s'}, int{'x'}, int{'y'}, int{'c'}, 9, 13, 72, 75, 77, 80}) EXPECT_TRUE(read.count(code)) << "key " << code;
+  int crashes_of[2] = {0, 0};
+  const Picture* before = &replay.Shots[pass_starts.size() + 2];
+  for (size_t i = 0; i < crashes.size(); ++i) {
+    const Picture& after = replay.Shots[pass_starts.size() + 3 + i];
+    if (Differences(*before, after, RightScore) > 0) ++crashes_of[0];
+    if (Differences(*before, after, LeftScore) > 0) ++crashes_of[1];
+    before = &after;
+  }
+  EXPECT_GE(crashes_of[0], 2) << text;
+  EXPECT_GE(crashes_of[1], 2) << text;
+  EXPECT_EQ(crashes_of[0] + crashes_of[1], static_cast<int>(crashes.size()));
+  RecordProperty("rounds", static_cast<int>(crashes.size()) + 1);
+  RecordProperty("recording_bytes", static_cast<int>(text.size()));
+
+  // zolt2 --replay plays the same match in the window: the same thank-you screen, the same end.
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--replay", recording.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  ScreenImage replayed;
+  AwaitPicture(replayed, last_picture, WholeSurface, 90s, first);
+  EXPECT_EQ(CountMismatches(replayed, Surface, last_picture, WholeSurface, first), 0)
+      << "zolt2 --replay did not end the match as the window did; first at " << first;
+  EXPECT_EQ(WaitForGameEnd(30s), 0) << ReadFile(Folder / "stderr.txt");
+  EXPECT_EQ(ReadFile(Folder / "stdout.txt"), window_stdout);
+}
+
+// Six rounds, three planned crashes for each player: an unplanned one (a trail met by chance)
+// cannot leave a player with fewer than two.
+// Player 1 heads up at a round's start: "x" reverses onto its own trail; player 2 likewise with
+// Down. Before that both turn the same way on their views ("z" is the key that types y), which
+// takes them to opposite sides of the arena, so that the warps (Tab, Enter) land clear of the
+// other's trail, and turn up again.
+const MatchPlan Steady{
+                       "",
+                       {{"z", 150}, {"Left", 900}, {"Tab", 150}, {"Return", 700}, {"s", 150}, {"Up", 500}, {"x", 2400}},
+                       {{"c", 150}, {"Right", 900}, {"Return", 150}, {"Tab", 700}, {"s", 150}, {"Up", 500}, {"Down", 2400}},
+                       6};
+
+// Small balls on a small arena: a pass of one tick, and several keys typed in each.
+const MatchPlan Fast{
+                     "Down Down Down Down Down Down Left Left Left Left Left",
+                     {{"s Up z Left", 700, 8}, {"Tab Return", 500, 8}, {"c Right s Up", 500, 8}, {"x", 2300}},
+                     {{"s Up c Right", 700, 8}, {"Return Tab", 500, 8}, {"z Left s Up", 500, 8}, {"Down", 2300}},
+                     6};
+
+// Big balls: passes of four ticks. The keys typed after the reversal come in the crash
+// sequence, which empties the queue, and in the countdown, read at the round's first pass end.
+const MatchPlan Busy{
+                     "Down Down Down Down Right Right Right Right",
+                     {{"z Left", 1400}, {"Tab Return", 900}, {"s Up", 1000}, {"x", 300}, {"c Left Right z", 1500, 150}, {"s Up", 1200}},
+                     {{"c Right", 1400}, {"Return Tab", 900}, {"s Up", 1000}, {"Down", 300}, {"Left c z Right", 1500, 150}, {"s Up", 1200}},
+                     6};
+
+TEST_F(RecordedMatch, ASteadyMatchReplaysAsTheWindowShowedIt) { PlayAndReplay(Steady); }
+TEST_F(RecordedMatch, KeysTypedFastReplayInTheirPasses) { PlayAndReplay(Fast); }
+TEST_F(RecordedMatch, KeysTypedInCrashesAndCountdownsReplayAsRead) { PlayAndReplay(Busy); }
+
+}  // namespace
