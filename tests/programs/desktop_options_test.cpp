@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,16 +12,27 @@
 
 namespace {
 
-CommandRun RunZolt2(const std::vector<std::string>& args) {
+CommandRun RunZolt2In(const std::string& folder, const std::vector<std::string>& args) {
   // No display: a run that got as far as opening a window would end with status 1 instead.
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  const ScratchFolder folder;
   // Settings of the test's own: the user's are neither read nor changed.
-  setenv("XDG_CONFIG_HOME", (folder.Path + "/config").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   std::vector<std::string> command{ZOLT2_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  return RunCommand(command, folder.Path);
+  return RunCommand(command, folder);
+}
+
+CommandRun RunZolt2(const std::vector<std::string>& args) {
+  const ScratchFolder folder;
+  return RunZolt2In(folder.Path, args);
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
@@ -101,6 +114,55 @@ TEST(DesktopOptions, TheComputersOptionsAreTakenAndTheGameGoesOnToItsWindow) {
     EXPECT_EQ(run.Status, 1) << run.Stderr;
     EXPECT_EQ(run.Stderr.find("bad --"), std::string::npos) << run.Stderr;
   }
+}
+
+// A recording or a replay that cannot be had is refused before the window would open.
+TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Stderr;
+  } cases[] = {
+      {{"--record", "/sys/rec.keys"}, "zolt2: cannot write the recording \"/sys/rec.keys\": Permission denied\n"},
+      {{"--record", "missing/rec.keys"}, "zolt2: cannot write the recording \"missing/rec.keys\": No such file or directory\n"},
+      {{"--record", "."}, "zolt2: cannot write the recording \".\": Is a directory\n"},
+      {{"--record", "old.keys"}, "zolt2: the recording \"old.keys\" exists already (--force replaces it)\n"},
+      {{"--record", "new.keys", "--replay", "old.keys"}, "zolt2: --record and --replay cannot be used together\n"},
+      {{"--force"}, "zolt2: --force only applies to --record\n"},
+      {{"--replay", "missing.keys"}, "zolt2: cannot read the replay \"missing.keys\": No such file or directory\n"},
+      {{"--replay", "."}, "zolt2: cannot read the replay \".\": Is a directory\n"},
+      {{"--replay", "bad.keys"}, "zolt2: bad.keys: line 3: unknown key \"Bogus\"\n"},
+      {{"--record"}, "zolt2: option --record needs a value\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1] : ""));
+    const ScratchFolder folder;
+    WriteText(folder.Path + "/old.keys", "100 Esc\n");
+    WriteText(folder.Path + "/bad.keys", "# a script\n100 Enter\n200 Bogus\n");
+    const CommandRun run = RunZolt2In(folder.Path, c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_EQ(ReadText(folder.Path + "/old.keys"), "100 Esc\n");
+    EXPECT_FALSE(std::ifstream(folder.Path + "/new.keys").good());
+  }
+}
+
+// With --force an old recording gives way: the new one has its first line before the window is
+// tried (here there is none: status 1).
+TEST(DesktopOptions, ForceReplacesAnOldRecording) {
+  const ScratchFolder folder;
+  WriteText(folder.Path + "/old.keys", "100 Esc\n");
+  const CommandRun run = RunZolt2In(folder.Path, {"--force", "--record", "old.keys"});
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
+  const std::string text = ReadText(folder.Path + "/old.keys");
+  EXPECT_EQ(text.rfind("# zolt2 " ZOLT_VERSION ", recorded ", 0), 0u) << text;
+  EXPECT_EQ(text.find("100 Esc"), std::string::npos) << text;
+}
+
+TEST(DesktopOptions, TheHelpListsRecordingAndReplay) {
+  const CommandRun help = RunZolt2({"--help"});
+  for (const char* option : {"  --record FILE ", "  --force ", "  --replay FILE "})
+    EXPECT_NE(help.Stdout.find(option), std::string::npos) << option << " in " << help.Stdout;
 }
 
 }  // namespace

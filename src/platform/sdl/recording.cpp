@@ -3,6 +3,7 @@
 #include "platform/sdl/recording.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,9 @@ bool OpenRecording(std::string& error) {
   Recording.File = open(Recording.RecordPath.c_str(), flags, 0666);
   if (Recording.File < 0) {
     const std::string name = QuoteText(Recording.RecordPath, QuotedPathBytes);
+    struct stat status {};
+    // A folder is never replaced, with --force or not.
+    if (errno == EEXIST && stat(Recording.RecordPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
     error = errno == EEXIST ? "the recording " + name + " exists already (--force replaces it)"
                             : "cannot write the recording " + name + ": " + std::strerror(errno);
     return false;
