@@ -236,4 +236,79 @@ TEST_F(RecordedMatch, ASteadyMatchReplaysAsTheWindowShowedIt) { PlayAndReplay(St
 TEST_F(RecordedMatch, KeysTypedFastReplayInTheirPasses) { PlayAndReplay(Fast); }
 TEST_F(RecordedMatch, KeysTypedInCrashesAndCountdownsReplayAsRead) { PlayAndReplay(Busy); }
 
+// SIGTERM mid-match: every key the game took is in the file, and a break where the game ended,
+// so that a replay plays the same match up to there and ends as the window did.
+TEST_F(DesktopGame, ARecordingCutShortBySigtermReplaysUpToWhereItEnded) {
+  const fs::path recording = Folder / "cut.keys";
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--record", recording.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_for(1200ms);
+  for (const char* keys : {"Return", "z", "Left", "Tab", "s", "Up"}) {
+    X(std::string("xdotool key ") + keys);
+    std::this_thread::sleep_for(keys[0] == 'R' ? 2200ms : 350ms);
+  }
+  std::vector<ScreenImage> before_kill(3);
+  for (ScreenImage& screen : before_kill) {
+    TakeScreenshot(screen);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_EQ(kill(Game, SIGTERM), 0);
+  ASSERT_EQ(WaitForGameEnd(10s), 255);
+
+  const std::string text = ReadFile(recording);
+  const Recorded recorded = ReadRecording(text);
+  ASSERT_GE(recorded.Keys.size(), 7u) << text;
+  const ScriptKey last = recorded.Keys.back();
+  ASSERT_EQ(last.Kind, ScriptKeyKind::Break) << text;
+  int codes_read = 0;  // an extended key reads as two codes
+  long long enter_us = -1;
+  for (const ScriptKey& key : recorded.Keys) {
+    if (key.Kind != ScriptKeyKind::Break) codes_read += key.Kind == ScriptKeyKind::Extended ? 2 : 1;
+    if (enter_us < 0 && key.Kind == ScriptKeyKind::Ordinary && key.Code == 13) enter_us = key.TimeUs;
+  }
+  ASSERT_GT(enter_us, 0);
+  const std::vector<double> pass_starts = PassStartsBefore(enter_us, last.TimeUs);
+  const ScriptRun replay = RunScript(text, pass_starts, {});
+  EXPECT_EQ(replay.Status, 255) << replay.Stderr;
+  EXPECT_EQ(replay.Stdout.substr(replay.Stdout.size() - 3), "^C\n");
+  EXPECT_EQ(static_cast<int>(TimesOf(replay, "key", 13).size() + TimesOf(replay, "key", 9).size()), 2);
+  int keys_in_trace = 0;
+  long long exit_us = -1;
+  for (const TraceEvent& event : replay.Trace) {
+    keys_in_trace += event.Kind == "key";
+    if (event.Kind == "exit") exit_us = event.TimeUs;
+  }
+  EXPECT_EQ(keys_in_trace, codes_read);
+  // The replay ends at the first read after the break: within a pass of two ticks.
+  EXPECT_GE(exit_us, last.TimeUs);
+  EXPECT_LE(exit_us, last.TimeUs + 2 * TickPeriodUs);
+  // What the window showed just before the signal is the replay's picture of a pass.
+  bool matched = false;
+  std::string first;
+  for (const ScreenImage& screen : before_kill)
+    for (const Picture& pass : replay.Shots) matched = matched || CountMismatches(screen, Surface, pass, WholeSurface, first) == 0;
+  EXPECT_TRUE(matched) << "the screen before SIGTERM is none of the replay's last passes";
+}
+
+// A screenshot that cannot be written: one line that says why, and the game goes on.
+TEST_F(DesktopGame, AScreenshotThatCannotBeWrittenSaysWhyAndTheGameGoesOn) {
+  StartGame({"SDL_AUDIODRIVER=dummy", "XDG_PICTURES_DIR=/sys"});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_for(1200ms);
+  Key("F12");
+  Key("Return");
+  std::this_thread::sleep_for(2000ms);
+  Key("Escape");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
+  Key("a");
+  EXPECT_EQ(WaitForGameEnd(10s), 0);
+  const std::string err = ReadFile(Folder / "stderr.txt");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("zolt2: cannot save the screenshot \"/sys/zolt2-", 0), 0u) << err;
+  EXPECT_TRUE(err.ends_with(".png\": Permission denied\n")) << err;
+}
+
 }  // namespace
