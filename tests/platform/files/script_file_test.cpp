@@ -132,4 +132,48 @@ TEST(ScriptText, PiecesSplitAnywhereReadAsTheWhole) {
   }
 }
 
+TEST(ScriptWriting, TimesAsMillisecondsReadBackExactly) {
+  const struct {
+    int64_t Us;
+    const char* Text;
+  } cases[] = {{0, "0"}, {1600000, "1600"}, {1234500, "1234.5"}, {7250, "7.25"}, {1, "0.001"}, {54925, "54.925"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMilliseconds(c.Us), c.Text);
+    int64_t back = -1;
+    EXPECT_TRUE(ParseMilliseconds(FormatMilliseconds(c.Us), back));
+    EXPECT_EQ(back, c.Us);
+  }
+}
+
+TEST(ScriptWriting, EveryKeyLineReadsBackAsItsKey) {
+  std::vector<ScriptKey> keys;
+  for (uint8_t code = 33; code < 127; ++code)
+    if (code != '#') keys.push_back({0, ScriptKeyKind::Ordinary, code});
+  for (uint8_t code : {8, 9, 13, 27, 32}) keys.push_back({0, ScriptKeyKind::Ordinary, code});
+  for (uint8_t scan = ScanCode::F1; scan <= ScanCode::F10; ++scan) keys.push_back({0, ScriptKeyKind::Extended, scan});
+  for (uint8_t scan : {ScanCode::Up, ScanCode::Down, ScanCode::Left, ScanCode::Right, ScanCode::Home, ScanCode::End,
+                       ScanCode::PgUp, ScanCode::PgDn, ScanCode::Ins, ScanCode::Del})
+    keys.push_back({0, ScriptKeyKind::Extended, scan});
+  keys.push_back({0, ScriptKeyKind::Break, 0});
+  int64_t time_us = 1000;
+  for (ScriptKey& key : keys) {
+    key.TimeUs = time_us;
+    time_us += 1234;
+    const std::string line = FormatScriptLine(key);
+    ScriptKeyList read;
+    std::string error;
+    ASSERT_TRUE(ParseScript(line, read, error)) << line << error;
+    ASSERT_EQ(read.size(), 1u) << line;
+    EXPECT_EQ(read[0].TimeUs, key.TimeUs) << line;
+    EXPECT_EQ(read[0].Kind, key.Kind) << line;
+    EXPECT_EQ(read[0].Code, key.Code) << line;
+  }
+}
+
+TEST(ScriptWriting, AKeyNoScriptCanNameIsWrittenAsSpaceWithAComment) {
+  EXPECT_EQ(FormatScriptLine({2500, ScriptKeyKind::Ordinary, '#'}), "2.5 Space # typed code 35, which a script cannot name\n");
+  EXPECT_EQ(FormatScriptLine({3000, ScriptKeyKind::Ordinary, 1}), "3 Space # typed code 1, which a script cannot name\n");
+  EXPECT_EQ(FormatScriptLine({3000, ScriptKeyKind::Extended, 84}), "3 Space # typed scan code 84, which a script cannot name\n");
+}
+
 }  // namespace
