@@ -204,8 +204,8 @@ TEST_P(ScalingOnScreen, EachModeShowsThePictureInItsPlaceAndTheKeyStepsThroughTh
   Mode mode = screen.Default;
   for (int press = 1; press <= 3; ++press) {
     mode = NextMode(mode);
-    SCOPED_TRACE(std::string("press ") + std::to_string(press) + " of F12: " + ModeName(mode));
-    X("xdotool key F12");
+    SCOPED_TRACE(std::string("press ") + std::to_string(press) + " of Shift+F12: " + ModeName(mode));
+    X("xdotool key shift+F12");
     // At once: the new mode, and the note naming it in a band near the top of the picture.
     std::this_thread::sleep_for(400ms);
     ScreenImage noted;
@@ -250,7 +250,7 @@ TEST_F(ScalingOnALaptop, TheModeChosenOnTheCommandLineHolds) {
   ASSERT_FALSE(HasFatalFailure());
   AwaitMode(Mode::Nearest, 10s);
   FocusGame();
-  X("xdotool key F12");
+  X("xdotool key shift+F12");
   AwaitMode(Mode::Whole, 10s);
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
@@ -284,7 +284,7 @@ TEST_F(DesktopGame, TheScaleKeyNeverReachesTheGame) {
   Key("Escape");
   std::this_thread::sleep_for(1000ms);  // the thank-you screen is drawn and waits
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
-  for (int press = 0; press < 3; ++press) Key("F12");
+  for (int press = 0; press < 3; ++press) Key("shift+F12");
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(WaitChild(Game, 0ms), -1) << "the scale key ended the thank-you screen";
   Key("space");

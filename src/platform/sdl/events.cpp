@@ -15,6 +15,7 @@
 #include "platform/sdl/pause.h"
 #include "platform/sdl/replay_keys.h"
 #include "platform/sdl/settings.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/x_connection.h"
@@ -51,6 +52,7 @@ void TakeKeyDown(const SDL_KeyboardEvent& key) {
       SettingChange(Setting::Fullscreen, WindowIsFullscreen() ? 1 : 0);
       break;
     case KeyActionKind::NextScaleMode: WindowNextScaleMode(); break;
+    case KeyActionKind::Screenshot: AskForScreenshot(); break;
   }
 }
 

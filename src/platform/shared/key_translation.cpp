@@ -64,8 +64,10 @@ KeyAction TranslateKeyUsage(int usage, KeyModifiers modifiers, bool repeat) {
   // The full-screen toggle belongs to the window, not the game; a held key toggles only once.
   if (usage == F11 || (enter && modifiers.Alt))
     return repeat ? Nothing : KeyAction{KeyActionKind::ToggleFullscreen, 0};
-  // So is the choice of scale mode, on a key that was never a game key.
-  if (usage == F12) return repeat ? Nothing : KeyAction{KeyActionKind::NextScaleMode, 0};
+  // So are the screenshot (F12) and the choice of scale mode (Shift+F12), on a key that was
+  // never a game key.
+  if (usage == F12)
+    return repeat ? Nothing : KeyAction{modifiers.Shift ? KeyActionKind::NextScaleMode : KeyActionKind::Screenshot, 0};
   if (ctrl && (usage == Pause || usage == C)) return {KeyActionKind::Break, 0};
 
   if (enter) return Code(13);

@@ -1,11 +1,11 @@
-// What one key press means to the program: the codes to queue, a break, the full-screen toggle
-// or the next scale mode. Keys are named by their USB HID usage (keyboard page), the physical position that SDL's
-// scancodes and the browser's KeyboardEvent.code both stand for, so every back end shares this
+// What one key press means to the program: the codes to queue, a break, the full-screen toggle,
+// the next scale mode or a screenshot. Keys are named by their USB HID usage (keyboard page), the
+// physical position that SDL's scancodes and the browser's KeyboardEvent.code both stand for, so every back end shares this
 // table. Pure functions of the press, so a test can drive them.
 #pragma once
 #include <cstdint>
 
-enum class KeyActionKind : uint8_t { None, Code, Extended, Break, ToggleFullscreen, NextScaleMode };
+enum class KeyActionKind : uint8_t { None, Code, Extended, Break, ToggleFullscreen, NextScaleMode, Screenshot };
 
 // Kind Code: Value is the character to queue; Extended: Value is the PC scan code read after a 0.
 struct KeyAction {

@@ -21,8 +21,9 @@ void TakeKey(int packed) {
     case KeyActionKind::Break: NoteBreak(); return;
     // The page toggles full screen itself, at the press: a browser grants it only there.
     case KeyActionKind::ToggleFullscreen: return;
-    // The page keeps whole multiples always; F12 is the browser's (its developer tools).
+    // The page keeps whole multiples always, and F12 is the browser's (its developer tools).
     case KeyActionKind::NextScaleMode: return;
+    case KeyActionKind::Screenshot: return;
     case KeyActionKind::None: break;
   }
   const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};

@@ -27,6 +27,7 @@ constexpr auto N = KeyActionKind::None;
 constexpr auto B = KeyActionKind::Break;
 constexpr auto F = KeyActionKind::ToggleFullscreen;
 constexpr auto S = KeyActionKind::NextScaleMode;
+constexpr auto P = KeyActionKind::Screenshot;
 
 const KeyCase KeyCases[] = {
     {"Escape", SDL_SCANCODE_ESCAPE, 0, false, C, 27},
@@ -65,9 +66,10 @@ const KeyCase KeyCases[] = {
     {"held F11 toggles once", SDL_SCANCODE_F11, 0, true, N, 0},
     {"Alt Enter toggles full screen", SDL_SCANCODE_RETURN, KMOD_LALT, false, F, 0},
     {"Alt keypad Enter toggles full screen", SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, F, 0},
-    {"F12 steps the scale mode", SDL_SCANCODE_F12, 0, false, S, 0},
-    {"held F12 steps once", SDL_SCANCODE_F12, 0, true, N, 0},
-    {"Shift F12 steps the scale mode too", SDL_SCANCODE_F12, KMOD_LSHIFT, false, S, 0},
+    {"F12 takes a screenshot", SDL_SCANCODE_F12, 0, false, P, 0},
+    {"held F12 takes one", SDL_SCANCODE_F12, 0, true, N, 0},
+    {"Shift F12 steps the scale mode", SDL_SCANCODE_F12, KMOD_LSHIFT, false, S, 0},
+    {"held Shift F12 steps once", SDL_SCANCODE_F12, KMOD_RSHIFT, true, N, 0},
     {"digit comes as text", SDL_SCANCODE_1, 0, false, N, 0},
     {"space comes as text", SDL_SCANCODE_SPACE, 0, false, N, 0},
     {"Shift alone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, N, 0},
