@@ -151,7 +151,7 @@ const PlatformBackend WebBackend = {
     .FrameBarrier = WebFrameBarrier, .Poll = WebPoll, .WaitForKey = WebWaitForKey,
     .Delay = WebDelay, .Sound = WebSound, .NoSound = WebNoSound,
     .TickStart = WebTickStart, .TickStop = WebTickStop, .WaitForTick = WebWaitForTick,
-    .ClearText = WebClearText, .WriteText = WebWriteText, .KeyRead = nullptr,
+    .ClearText = WebClearText, .WriteText = WebWriteText, .KeyRead = nullptr, .KeyTaken = nullptr,
     .Exit = WebExit,
 };
 
