@@ -16,6 +16,9 @@ constexpr int Infinity = 2 * Win;
 constexpr int MaxPath = 32;
 // Points around a new head that count towards hugging a wall, in ball radii.
 constexpr double HugRadii = 2.5;
+// The work of one move of the look-ahead, in flood visits, so that the budget bounds the time
+// whether the search goes wide over big rooms or deep through small ones.
+constexpr int64_t NodeVisits = 150;
 // Territory leads this close to the best count as equal (points of the sampled sphere).
 constexpr int NearlyBest = 2;
 
@@ -63,6 +66,8 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
   int best = -Infinity;
   for (int m = 0; m < count; ++m) {
     const Head next = MovedHead(Heads[side], moves[m], false);
+    // A move's turn, collision test and marks cost about as much as this many flood visits.
+    TerritoryVisits += NodeVisits;
     int score;
     if (Crashes(next.Position)) {
       // A crash ends the round against the mover; a later one is the lesser loss.

@@ -23,17 +23,17 @@ int16_t BuiltBallRadius;
 // A hexagonal lattice of spacing d holds one point per 0.866 d^2.
 constexpr double HexArea = 0.8660254037844386;
 
-// A point is blocked within this many ball radii of a ball centre. Less than the collision
-// distance (two radii), so that a lane one ball wide between two trails keeps a line of free
-// points; more than the reach through the gap between two neighbouring balls of a trail, so
-// that no free point sees across a trail.
-constexpr double BlockRadii = 1.4;
+// A point is blocked where a ball centred on it would touch a ball: within the collision
+// distance, as the game's own rule has it. No free point then sees through the gap between two
+// neighbouring balls of a trail (its middle lies one radius from each), and the grid's room is
+// room a player can really enter; a lane exactly one ball wide keeps too few free points to
+// count, which the search pays for by filling a little less tightly than it could.
 // The points around a head that its next moves reach first: the seeds of its room.
 constexpr double SeedRadii = 2.5;
 // Neighbours are the points within this many lattice spacings.
 constexpr double NeighbourSpacings = 1.45;
 
-double BlockDistance() { return BlockRadii * BallRadius; }
+double BlockDistance() { return 2.0 * BallRadius - 1.0; }
 
 }  // namespace
 

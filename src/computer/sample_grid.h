@@ -1,6 +1,7 @@
 // The sphere sampled: points spread evenly over the arena (a Fibonacci lattice) about one ball
 // radius apart, each with its nearest neighbours, standing in for a grid of cells. A point is
-// blocked while it lies near a ball: the search counts free points as room.
+// blocked while it lies within the collision distance of a ball: the search counts free points
+// as room.
 #pragma once
 #include <cstdint>
 
