@@ -9,6 +9,7 @@
 
 #include "bench_platform.h"
 #include "computer/computer_choice.h"
+#include "computer/ball_index.h"
 #include "computer/computer_player.h"
 #include "game_fixture.h"
 #include "match/player_step.h"
@@ -109,6 +110,22 @@ void DecisionCases(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_ComputerDecision)->Apply(DecisionCases);
+
+// The same decision with the ball list followed from nothing each time, as after a new round
+// (in play the list grows by one ball a move, and only the new balls are marked).
+void BM_ComputerDecisionCold(benchmark::State& state) {
+  SetUpCase(state);
+  const uint8_t mover = static_cast<uint8_t>(BallCount % 2);
+  for (auto _ : state) {
+    ForgetBallList();
+    benchmark::DoNotOptimize(DecideComputerMove(mover));
+  }
+}
+BENCHMARK(BM_ComputerDecisionCold)
+    ->ArgNames({"arena", "ball", "balls", "selfplay", "level"})
+    ->Args({110, 12, 2000, Spiral, static_cast<int>(ComputerLevel::Hard)})
+    ->Args({110, 8, 500, Spiral, static_cast<int>(ComputerLevel::Hard)})
+    ->Unit(benchmark::kMicrosecond);
 
 // Sampling the sphere for new sizes, done once at a match start: the largest grid.
 void BM_PrepareComputer(benchmark::State& state) {
