@@ -16,11 +16,19 @@ const CommandLineOption* FindOption(std::span<const CommandLineOption> options, 
   return nullptr;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "  " + string for an overlapping copy.
 std::string HelpLine(const CommandLineOption& option, size_t width) {
-  std::string head = "  " + std::string(option.Name);
-  if (!option.ValueName.empty()) head += " " + std::string(option.ValueName);
-  head.resize(std::max(width, head.size()), ' ');
-  return head + "  " + std::string(option.Help) + "\n";
+  std::string line(2, ' ');
+  line += option.Name;
+  if (!option.ValueName.empty()) {
+    line += ' ';
+    line += option.ValueName;
+  }
+  line.resize(std::max(width, line.size()), ' ');
+  line += "  ";
+  line += option.Help;
+  line += '\n';
+  return line;
 }
 
 size_t HeadWidth(const CommandLineOption& option) {
