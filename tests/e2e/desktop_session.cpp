@@ -98,7 +98,7 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   std::vector<std::string> env = {"DISPLAY=" + Display.Name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
                                   "SDL_FRAMEBUFFER_ACCELERATION=0",
-                                  "LSAN_OPTIONS=suppressions=" + suppressions.string()};
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()};
   env.insert(env.end(), extra_env.begin(), extra_env.end());
   // A settings folder of the test's own, never the user's; after extra_env, which may name another.
   env.push_back("XDG_CONFIG_HOME=" + (Folder / "config").string());
