@@ -236,6 +236,15 @@ test('a browser without WebAssembly gets a clear message', async () => {
   await closeClean(game);
 });
 
+test('a browser whose WebAssembly has no SIMD gets a clear message', async () => {
+  // The page's probe is the only module validated before the game's: refusing it stands in for
+  // a browser without SIMD.
+  const game = await openGame(browser, server.url, { initScript: () => { WebAssembly.validate = () => false; } });
+  await game.page.locator('#ending').waitFor({ state: 'visible' });
+  assert.match(await game.page.locator('#ending').textContent(), /needs the 128-bit SIMD of WebAssembly/);
+  await closeClean(game);
+});
+
 test('refused audio says so, and the game plays silently', async () => {
   const game = await openGame(browser, server.url, {
     initScript: () => { window.AudioContext = function () { throw new Error('audio refused by the test'); }; },
@@ -338,5 +347,60 @@ test('a page that loses the focus plays on, and takes keys again when it has it 
   await page.waitForTimeout(300);
   await page.keyboard.press('KeyQ');
   await page.locator('#text').waitFor({ state: 'visible' });
+  await closeClean(game);
+});
+
+const clicks = (page) => page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+
+test('P pauses the game where it is and goes on from there; keys typed while paused are dropped', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 3, null, { timeout: 10000 });
+  await page.keyboard.press('KeyP');
+  assert.ok(await page.locator('#paused').isVisible(), 'the page says the game is paused');
+  const moves = await clicks(page);
+  const picture = await canvasPicture(page);
+  // Player 1 reverses onto its own trail: a crash, were the key not dropped.
+  await page.keyboard.press('KeyX');
+  await page.waitForTimeout(1500);
+  assert.equal(await clicks(page), moves, 'no move while paused');
+  assert.ok((await canvasPicture(page)).rgb.equals(picture.rgb), 'the picture stood still');
+  await page.keyboard.press('KeyP');
+  assert.equal(await page.locator('#paused').isVisible(), false);
+  await page.waitForFunction((n) => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= n + 6, moves, { timeout: 10000 });
+  const log = await page.evaluate(() => window.zoltPage.speakerLog);
+  assert.ok(!log.some((e) => e.frequencyHz === 50), 'the key typed while paused did not steer');
+  for (let i = 0; i + 1 < log.length; ++i) {
+    if (log[i].frequencyHz === 1000) assert.ok(Math.abs(log[i + 1].timeMs - log[i].timeMs - 1) < 1e-9, 'a click is 1 ms of the game\'s clock');
+  }
+  await closeClean(game);
+});
+
+test('M mutes, the keypad\'s - and + step the volume, F1 shows the keys while held; none reaches the game', async () => {
+  const game = await openGame(browser, server.url, { initScript: () => window.localStorage.clear() });
+  const { page } = game;
+  await startSound(page);
+  const level = () => page.evaluate(() => window.zoltPage.gain.gain.value);
+  const full = await level();
+  assert.ok(full > 0);
+  await page.keyboard.press('NumpadSubtract');
+  assert.equal(await page.locator('#note').textContent(), 'VOLUME 90');
+  assert.ok(Math.abs((await level()) - full * 0.9) < 1e-6);
+  await page.keyboard.press('KeyM');
+  assert.equal(await page.locator('#note').textContent(), 'SOUND OFF (M)');
+  assert.equal(await level(), 0);
+  await page.keyboard.press('NumpadAdd');
+  assert.equal(await page.locator('#note').textContent(), 'VOLUME 100');
+  assert.ok(Math.abs((await level()) - full) < 1e-6);
+  await page.keyboard.down('F1');
+  assert.ok(await page.locator('#help').isVisible(), 'the keys are shown while F1 is held');
+  await page.keyboard.up('F1');
+  assert.equal(await page.locator('#help').isVisible(), false);
+  // The setup screen took none of them: it is as the scripted run shows it with no keys.
+  await page.waitForSelector('#note', { state: 'hidden', timeout: 5000 });
+  const setup = runScript(LateEscape, [SetupShotMs]).shots[0];
+  assert.equal(await waitForPicture(page, setup, 2), null);
   await closeClean(game);
 });

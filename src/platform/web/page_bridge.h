@@ -4,7 +4,8 @@
 #include <cstdint>
 
 extern "C" {
-// The page's monotonic clock, milliseconds (performance.now()).
+// The game's clock, milliseconds: the page's monotonic clock (performance.now()) less the time
+// the game has stood paused.
 double zolt_page_now_ms();
 // Yields to the browser until deadline_ms (Infinity: no deadline), or earlier when a key or a
 // pad changes, a tick falls due, or (want_frame) an animation frame begins. Returns

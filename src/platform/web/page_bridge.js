@@ -1,7 +1,7 @@
 // The module's calls into the page: every one forwards to Module.page, the object the page's
 // script passes in when it starts the module (see site/zolt2-page.js).
 mergeInto(LibraryManager.library, {
-  zolt_page_now_ms: function () { return performance.now(); },
+  zolt_page_now_ms: function () { return Module.page.now(); },
   zolt_page_wait__sig: 'iid',
   zolt_page_wait: function (deadline_ms, want_frame) {
     return Asyncify.handleAsync(function () { return Module.page.wait(deadline_ms, want_frame !== 0); });

@@ -50,6 +50,10 @@
   const Packed = { Ctrl: 1 << 8, Alt: 1 << 9, Shift: 1 << 10, CapsLock: 1 << 11, NumLock: 1 << 12, Repeat: 1 << 13, CharShift: 16 };
   // Keys left to the browser: reloading and its developer tools.
   const BrowserCodes = new Set(['F5', 'F12']);
+  // The positions of player 1's steering keys (read as s, x, y, c): there P and M stay the game's.
+  const SteeringCodes = new Set(['KeyS', 'KeyX', 'KeyZ', 'KeyC']);
+  const VolumeStep = 10;
+  const NoteMs = 1500;
 
   const $ = (id) => document.getElementById(id);
 
@@ -69,6 +73,13 @@
       // (null when no audio plays), frequency (0: silence).
       this.speakerLog = [];
       this.started = false;     // the first gesture has come (sound may start)
+      // The pause: when it began on the page's clock (null: not paused), and all pauses so far.
+      this.pausedAt = null;
+      this.pausedTotal = 0;
+      this.toneHz = 0;          // the tone the game has on now, 0 for silence
+      this.volume = this.storedNumber('zolt2.volume', 100);
+      this.muted = this.storedNumber('zolt2.mute', 0) === 1;
+      this.noteTimer = 0;
       this.toolsTimer = 0;
       this.bindPage();
       this.fit();
@@ -98,7 +109,9 @@
       this.text = '';
       this.messages = [];
       this.padsConnected = this.countPads();
+      if (this.pausedAt !== null) this.resume();
       this.stopTone(this.audio ? this.audio.currentTime : 0);
+      this.toneHz = 0;
       $('textscreen').style.display = 'none';
       $('stage').hidden = false;
     }
@@ -111,17 +124,29 @@
     wait(deadline, wantFrame) {
       if (!this.running) return new Promise(() => {});
       return new Promise((resolve) => {
-        const waiter = { resolve, timers: [], wantFrame };
+        const waiter = { resolve, timers: [], wantFrame, deadline };
         this.waiter = waiter;
-        if (Number.isFinite(deadline)) waiter.timers.push(setTimeout(() => this.wake(0), Math.max(0, Math.ceil(deadline - performance.now()))));
-        if (this.padsConnected > 0) waiter.timers.push(setTimeout(() => this.wake(0), PadLookMs));
+        this.armWaiter(waiter);
         if (wantFrame) this.requestFrame();
       });
     }
 
+    // The waiter's timers: its deadline on the game's clock (none while paused: the game's
+    // clock stands still), and the next look at the pads.
+    armWaiter(waiter) {
+      if (this.pausedAt !== null) return;
+      if (Number.isFinite(waiter.deadline))
+        waiter.timers.push(setTimeout(() => this.wake(0), Math.max(0, Math.ceil(waiter.deadline - this.now()))));
+      if (this.padsConnected > 0) waiter.timers.push(setTimeout(() => this.wake(0), PadLookMs));
+    }
+
+    // The game's clock: the page's, less the time paused (standing still while paused).
+    now() { return (this.pausedAt !== null ? this.pausedAt : performance.now()) - this.pausedTotal; }
+
+    // Wakes the game's wait; while paused nothing does (the game stands where it is).
     wake(reason) {
       const waiter = this.waiter;
-      if (waiter === null) return;
+      if (waiter === null || this.pausedAt !== null) return;
       this.waiter = null;
       for (const timer of waiter.timers) clearTimeout(timer);
       waiter.resolve(reason);
@@ -146,18 +171,19 @@
     tickStart(periodMs) {
       this.tickStop();
       this.tickPeriod = periodMs;
-      this.tickOrigin = performance.now();
+      this.tickOrigin = this.now();
       this.tickNext = 1;
-      this.scheduleTick();
+      this.tickRunning = true;
+      if (this.pausedAt === null) this.scheduleTick();
     }
 
     scheduleTick() {
       const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
-      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, Math.ceil(deadline - performance.now())));
+      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, Math.ceil(deadline - this.now())));
     }
 
     tickFire() {
-      const now = performance.now();
+      const now = this.now();
       for (;;) {
         const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
         if (deadline > now) break;
@@ -177,6 +203,7 @@
       if (this.tickTimer) clearTimeout(this.tickTimer);
       this.tickTimer = 0;
       this.ticksDue = 0;
+      this.tickRunning = false;
     }
 
     takeTicks() {
@@ -190,7 +217,11 @@
     bindPage() {
       window.addEventListener('keydown', (event) => this.keyDown(event), true);
       // Space and Enter would press a focused button as they come up.
-      window.addEventListener('keyup', (event) => { if (this.running) event.preventDefault(); }, true);
+      window.addEventListener('keyup', (event) => {
+        if (!this.running) return;
+        event.preventDefault();
+        if (event.code === 'F1') $('help').hidden = true;
+      }, true);
       window.addEventListener('pointerdown', () => this.gesture(), true);
       window.addEventListener('pointermove', () => this.showTools());
       window.addEventListener('resize', () => this.fit());
@@ -222,6 +253,14 @@
       if (BrowserCodes.has(event.code) || event.metaKey) return;
       // Nothing the game takes scrolls the page, moves the focus or opens a browser's shortcut.
       event.preventDefault();
+      const windowKey = this.windowKeyOf(event);
+      if (windowKey !== null) return this.takeWindowKey(windowKey, event.repeat);
+      if (this.pausedAt !== null) {
+        // Keys typed while paused are dropped; a break goes on and ends the game.
+        const breakKey = event.ctrlKey && (event.code === 'KeyC' || event.code === 'Pause');
+        if (!breakKey) return;
+        this.resume();
+      }
       const usage = UsageOfCode[event.code] || 0;
       const character = event.key.length === 1 && event.key.charCodeAt(0) < 127 ? event.key.charCodeAt(0) : 0;
       if (usage === 0 && character === 0) return;
@@ -237,6 +276,97 @@
     }
 
     takeKey() { return this.keys.length > 0 ? this.keys.shift() : -1; }
+
+    // ---- the page's own keys: pause, volume, mute and help, which never reach the game ----
+
+    // Pause (not Ctrl+Pause, the break) or the key marked P pauses; the keypad's - and + step the
+    // volume; the key marked M mutes; F1 shows the keys while held. P and M count by their
+    // marking, except where a key's position steers player 1; with Ctrl or Alt they are the game's.
+    windowKeyOf(event) {
+      if (event.code === 'Pause') return event.ctrlKey ? null : 'pause';
+      if (event.code === 'F1') return 'help';
+      if (event.code === 'NumpadSubtract') return 'volumeDown';
+      if (event.code === 'NumpadAdd') return 'volumeUp';
+      if (event.ctrlKey || event.altKey || SteeringCodes.has(event.code)) return null;
+      const key = event.key.toLowerCase();
+      if (key === 'p') return 'pause';
+      if (key === 'm') return 'mute';
+      return null;
+    }
+
+    takeWindowKey(key, repeat) {
+      // A held key toggles once; the volume keys repeat as the keyboard repeats them.
+      if (key === 'pause' && !repeat) this.pausedAt === null ? this.pause() : this.resume();
+      if (key === 'mute' && !repeat) this.setVolume(this.volume, !this.muted);
+      if (key === 'volumeDown') this.setVolume(this.volume - VolumeStep, false);
+      if (key === 'volumeUp') this.setVolume(this.volume + VolumeStep, false);
+      if (key === 'help') $('help').hidden = false;
+    }
+
+    // The game stands still where it is: its wait is not woken (so no tick, no delay, no key, no
+    // frame), its clock stops, the speaker is quiet, and the picture says so, until the same key
+    // goes on where it stopped.
+    pause() {
+      this.pausedAt = performance.now();
+      if (this.tickTimer) clearTimeout(this.tickTimer);
+      this.tickTimer = 0;
+      if (this.waiter !== null) {
+        for (const timer of this.waiter.timers) clearTimeout(timer);
+        this.waiter.timers = [];
+      }
+      const sounding = this.toneHz;
+      this.stopTone(this.audio ? this.audio.currentTime : 0);
+      this.toneHz = sounding;
+      $('paused').hidden = false;
+    }
+
+    resume() {
+      this.pausedTotal += performance.now() - this.pausedAt;
+      this.pausedAt = null;
+      $('paused').hidden = true;
+      if (this.tickRunning) this.scheduleTick();
+      if (this.waiter !== null) this.armWaiter(this.waiter);
+      // The tone that was sounding goes on.
+      if (this.toneHz > 0) {
+        const hz = this.toneHz;
+        this.toneHz = 0;
+        this.startTone(this.audio ? this.audio.currentTime : 0, hz);
+      }
+      this.wake(0);
+    }
+
+    setVolume(level, muted) {
+      this.volume = Math.max(0, Math.min(100, level));
+      this.muted = muted;
+      if (this.gain) this.gain.gain.value = this.heardLevel();
+      this.store('zolt2.volume', this.volume);
+      this.store('zolt2.mute', this.muted ? 1 : 0);
+      this.note(this.muted ? 'SOUND OFF (M)' : 'VOLUME ' + this.volume + (this.volume === 0 ? ' (OFF)' : ''));
+    }
+
+    heardLevel() { return this.muted ? 0 : (SpeakerLevel * this.volume) / 100; }
+
+    note(text) {
+      const note = $('note');
+      note.textContent = text;
+      note.hidden = false;
+      clearTimeout(this.noteTimer);
+      this.noteTimer = setTimeout(() => { note.hidden = true; }, NoteMs);
+    }
+
+    // The volume and the mute are kept between visits where the browser lets the page keep them.
+    storedNumber(name, fallback) {
+      try {
+        const value = Number.parseInt(window.localStorage.getItem(name), 10);
+        return Number.isFinite(value) ? value : fallback;
+      } catch (error) {
+        return fallback;
+      }
+    }
+
+    store(name, value) {
+      try { window.localStorage.setItem(name, String(value)); } catch (error) { /* kept for this visit only */ }
+    }
 
     // ---- gamepads ----
 
@@ -335,7 +465,7 @@
       try {
         this.audio = new AudioContextType({ latencyHint: 'interactive' });
         this.gain = this.audio.createGain();
-        this.gain.gain.value = SpeakerLevel;
+        this.gain.gain.value = this.heardLevel();
         this.gain.connect(this.audio.destination);
       } catch (error) {
         this.refuseAudio(String((error && error.message) || error));
@@ -355,7 +485,7 @@
     audioTimeOf(timeMs) {
       const audio = this.audio;
       if (!audio || audio.state !== 'running') return null;
-      const nowS = audio.currentTime - performance.now() / 1000;
+      const nowS = audio.currentTime - this.now() / 1000;
       if (this.audioOffsetS === null || Math.abs(nowS + AudioLatencyS - this.audioOffsetS) > AudioResyncS)
         this.audioOffsetS = nowS + AudioLatencyS;
       return Math.max(audio.currentTime, timeMs / 1000 + this.audioOffsetS);
@@ -364,7 +494,13 @@
     speaker(timeMs, frequencyHz) {
       const at = this.audioTimeOf(timeMs);
       this.speakerLog.push({ timeMs, audioTime: at, frequencyHz });
+      this.toneHz = frequencyHz;
       if (at === null) return;
+      this.startTone(at, frequencyHz);
+    }
+
+    startTone(at, frequencyHz) {
+      if (!this.audio) return;
       // Tones at or above half the sample rate would alias: they stay silent, as on the desktop.
       const audible = frequencyHz > 0 && 2 * frequencyHz < this.audio.sampleRate;
       if (!audible) return this.stopTone(at);
@@ -434,11 +570,20 @@
     }
   }
 
+  // A module of one function returning a v128.const: valid only where WebAssembly has its
+  // 128-bit SIMD, which the game's rasterizer is compiled to.
+  const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
+    10, 22, 1, 20, 0, 0xfd, 0x0c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0b]);
+
   function boot() {
     const page = new Page();
     window.zoltPage = page;
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
       page.fail('ZOLT 2 needs WebAssembly, which this browser does not offer or has switched off.');
+      return;
+    }
+    if (!WebAssembly.validate(SimdProbe)) {
+      page.fail('ZOLT 2 needs the 128-bit SIMD of WebAssembly, which this browser does not offer: a newer browser plays it.');
       return;
     }
     $('prompt').hidden = false;
