@@ -15,7 +15,7 @@ if [ "$what" = web ] || [ "$what" = test ]; then
 fi
 if [ "$what" = test ]; then
   packages+=(chromium googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
-            desktop-file-utils appstream)
+            desktop-file-utils appstream jwm)
 fi
 
 sudo=""
