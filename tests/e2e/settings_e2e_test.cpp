@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <thread>
 
@@ -36,6 +37,9 @@ struct SettingsCase {
   // The settings file afterwards: "" for "as it was before", else text it must hold.
   const char* Afterwards;
 };
+
+// Names the case in the test's listing, in place of its bytes.
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.Name; }
 
 const std::string BinaryGarbage("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
 const std::string NewerFile = "version = 3\ncolours = distinct\nvolume-curve = logarithmic\n";
