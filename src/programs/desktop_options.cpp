@@ -106,16 +106,26 @@ bool ApplyReplay(std::string_view value, std::string&) {
   return true;
 }
 
+// The options that make a run's choices, which a replay takes from its recording.
+constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
+                                          "the players' colours: red and green, or orange and blue", ApplyColours};
+constexpr CommandLineOption ComputerOption{"--computer", "1|2|both", "the computer plays player 1, player 2 or both",
+                                           ApplyComputer};
+constexpr CommandLineOption LevelOption{
+    "--level", "[P=]LEVEL", "the computer's level: easy, medium or hard (default); P= for player P alone", ApplyLevel};
+constexpr CommandLineOption SeedOption{"--seed", "N", "a seed for the computer's choices among equal moves (default 0)",
+                                       ApplySeed};
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
 constexpr std::array<CommandLineOption, 12> DesktopOptions{{
-    {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
+    ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
     {"--scale", "MODE", "how the picture fills the window: auto, whole, sharp or nearest", ApplyScale},
-    {"--computer", "1|2|both", "the computer plays player 1, player 2 or both", ApplyComputer},
-    {"--level", "[P=]LEVEL", "the computer's level: easy, medium or hard (default); P= for player P alone", ApplyLevel},
-    {"--seed", "N", "a seed for the computer's choices among equal moves (default 0)", ApplySeed},
+    ComputerOption,
+    LevelOption,
+    SeedOption,
     {"--volume", "N", "the speaker's volume, 0 (off) to 100 (full, the default)", ApplyVolume},
     {"--pause-on-focus-loss", "", "pause when the window loses the keyboard", ApplyPauseOnFocusLoss},
     {"--record", "FILE", "write the game's keys to FILE as a key script, as they are played", ApplyRecord},
@@ -137,6 +147,10 @@ void ReadDesktopOptions(int argc, char** argv) {
   std::string error;
   switch (ReadCommandLine(DesktopOptions, args, error)) {
     case CommandLineOutcome::Run:
+      // A recording that cannot be made or a replay that cannot be read is refused now, before
+      // anything starts, and a replay's choices replace this run's.
+      if (!StartRecordingOrReplay(error)) break;
+      TakeReplayOptions();
       return;
     case CommandLineOutcome::ShowHelp:
       ShowHelp();
@@ -145,8 +159,38 @@ void ReadDesktopOptions(int argc, char** argv) {
       std::printf("zolt2 %s\n", ZOLT_VERSION);
       break;
     case CommandLineOutcome::Fault:
-      std::fprintf(stderr, "zolt2: %s\n", error.c_str());
-      std::exit(UsageStatus);
+      break;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "zolt2: %s\n", error.c_str());
+    std::exit(UsageStatus);
   }
   std::exit(std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : UsageStatus);
+}
+
+void TakeReplayOptions() {
+  if (!Replaying()) return;
+  SettingOverride(Setting::Colours, 0);
+  ComputerPlays[0] = ComputerPlays[1] = false;
+  ComputerLevels[0] = ComputerLevels[1] = ComputerLevel::Hard;
+  ComputerSeed = 0;
+  static constexpr std::array<CommandLineOption, 4> ReplayOptions{
+      {ColoursOption, ComputerOption, LevelOption, SeedOption}};
+  std::string error;
+  if (ReadCommandLine(ReplayOptions, ReplayRunOptions(), error) == CommandLineOutcome::Run) return;
+  std::fprintf(stderr, "zolt2: the replay's #! line: %s\n", error.c_str());
+  std::exit(UsageStatus);
+}
+
+std::string RunChoicesAsOptions() {
+  std::string options = SettingValue(Setting::Colours) == 1 ? "--colours distinct" : "";
+  const auto add = [&options](const std::string& words) { options += (options.empty() ? "" : " ") + words; };
+  for (int p = 0; p < 2; ++p) {
+    if (!ComputerPlays[p]) continue;
+    const std::string player = std::to_string(p + 1);
+    add("--computer " + player + " --level " + player + "=" +
+        std::string(ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])]));
+  }
+  if (ComputerPlays[0] || ComputerPlays[1]) add("--seed " + std::to_string(ComputerSeed));
+  return options;
 }

@@ -1,7 +1,16 @@
 // The desktop program's command line.
 #pragma once
+#include <string>
 
 // Reads zolt2's options and applies each to the part of the program it sets, before anything
-// starts. --help and --version print to standard output and end with status 0; a word that is
+// starts; then makes the recording or reads the replay, whose choices replace this run's
+// (TakeReplayOptions). --help and --version print to standard output and end with status 0; a word that is
 // not understood ends with one line on standard error and status 2.
 void ReadDesktopOptions(int argc, char** argv);
+
+// A replay makes the choices of the run it was recorded in (its "#!" line), not this run's or
+// the settings': the colours and the computer players. A choice not understood ends with one line
+// and status 2. Once the replay is read, before the back end starts.
+void TakeReplayOptions();
+// This run's choices that change the game, as options for a recording's "#!" line.
+std::string RunChoicesAsOptions();

@@ -1,6 +1,7 @@
 // The game's colours come from the desktop's settings and go back into them when changed.
 #include "programs/desktop_settings.h"
 
+#include "platform/sdl/recording.h"
 #include "platform/sdl/settings.h"
 #include "shell/colour_choice.h"
 
@@ -12,5 +13,6 @@ void KeepColours(PlayerColours colours) { SettingChange(Setting::Colours, colour
 
 void PassSettingsToGame() {
   ChooseColours(SettingValue(Setting::Colours) == 1 ? PlayerColours::Distinct : PlayerColours::Classic);
-  SetColoursChangedHook(KeepColours);
+  // A replay's colour key changes the replay only, not the player's settings.
+  if (!Replaying()) SetColoursChangedHook(KeepColours);
 }

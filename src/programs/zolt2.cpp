@@ -1,4 +1,5 @@
 // zolt2: the game in a desktop window, with the keyboard, the speaker and the tick on SDL2.
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_backend.h"
 #include "programs/desktop_options.h"
 #include "programs/desktop_settings.h"
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
   ReadDesktopOptions(argc, argv);
   StartSdlBackend();
   PassSettingsToGame();
+  RecordRunOptions(RunChoicesAsOptions());
   RunProgram();
 }

@@ -311,4 +311,42 @@ TEST_F(DesktopGame, AScreenshotThatCannotBeWrittenSaysWhyAndTheGameGoesOn) {
   EXPECT_TRUE(err.ends_with(".png\": Permission denied\n")) << err;
 }
 
+// The run's choices that are no keys (the colours, a computer player and its seed) go on the
+// recording's "#!" line; zolt2-script and zolt2 --replay make them again.
+TEST_F(DesktopGame, AComputerGameInOtherColoursReplaysWithItsChoices) {
+  const fs::path recording = Folder / "computer.keys";
+  StartGame({"SDL_AUDIODRIVER=dummy"},
+            {"--record", recording.string(), "--computer", "2", "--colours", "distinct", "--seed", "4"});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  std::this_thread::sleep_for(1200ms);
+  Key("Return");
+  std::this_thread::sleep_for(2200ms);
+  Key("z");
+  std::this_thread::sleep_for(1000ms);
+  Key("Escape");
+  std::this_thread::sleep_for(800ms);
+  ScreenImage thank_you;
+  TakeScreenshot(thank_you);
+  ASSERT_FALSE(HasFatalFailure());
+  Key("a");
+  ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
+
+  const std::string text = ReadFile(recording);
+  EXPECT_NE(text.find("\n#! --colours distinct --computer 2 --level 2=hard --seed 4\n"), std::string::npos) << text;
+  const Recorded recorded = ReadRecording(text);
+  ASSERT_FALSE(recorded.Keys.empty());
+  const ScriptRun replay = RunScript(text, {static_cast<double>(recorded.Keys.back().TimeUs) / 1000});
+  ASSERT_EQ(replay.Status, 0) << replay.Stderr;
+  std::string first;
+  EXPECT_EQ(CountMismatches(thank_you, Surface, replay.Shots[0], WholeSurface, first), 0) << first;
+
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--replay", recording.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  ScreenImage replayed;
+  AwaitPicture(replayed, replay.Shots[0], WholeSurface, 30s, first);
+  EXPECT_EQ(CountMismatches(replayed, Surface, replay.Shots[0], WholeSurface, first), 0) << first;
+  EXPECT_EQ(WaitForGameEnd(20s), 0) << ReadFile(Folder / "stderr.txt");
+}
+
 }  // namespace

@@ -132,12 +132,14 @@ TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) 
       {{"--replay", "."}, "zolt2: cannot read the replay \".\": Is a directory\n"},
       {{"--replay", "bad.keys"}, "zolt2: bad.keys: line 3: unknown key \"Bogus\"\n"},
       {{"--record"}, "zolt2: option --record needs a value\n"},
+      {{"--replay", "choices.keys"}, "zolt2: the replay's #! line: bad --computer \"3\" (1, 2 or both expected)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1] : ""));
     const ScratchFolder folder;
     WriteText(folder.Path + "/old.keys", "100 Esc\n");
     WriteText(folder.Path + "/bad.keys", "# a script\n100 Enter\n200 Bogus\n");
+    WriteText(folder.Path + "/choices.keys", "#! --computer 3\n100 Enter\n");
     const CommandRun run = RunZolt2In(folder.Path, c.Args);
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stderr, c.Stderr);

@@ -105,6 +105,11 @@ bool ReadLine(ScriptReader& reader, std::string_view line) {
   const int line_number = ++reader.LineNumber;
   // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
   if (line_number == 1 && line.starts_with(Utf8ByteOrderMark)) line.remove_prefix(Utf8ByteOrderMark.size());
+  if (line.starts_with("#!")) {
+    line.remove_prefix(2);
+    for (std::string_view word = NextWord(line); !word.empty(); word = NextWord(line)) reader.RunOptions.emplace_back(word);
+    return true;
+  }
   // A word starting with '#' begins a comment, so '#' itself cannot be scripted.
   const std::string_view time_word = NextWord(line);
   if (time_word.empty() || time_word[0] == '#') return true;

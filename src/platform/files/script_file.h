@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One scripted key press: an ordinary code, an extended key (0 and a scan code), the break key,
 // or the desktop's pause key (which pauses, and goes on at its next press).
@@ -25,6 +26,9 @@ using ScriptKeyList = std::deque<ScriptKey>;
 // held whole: only a line whose end has not come yet.
 struct ScriptReader {
   ScriptKeyList Keys;
+  // The words of "#!" lines: the choices of the run the script was made in, as options
+  // ("--colours distinct --computer 2"), for the program that plays it to take.
+  std::vector<std::string> RunOptions;
   std::string PartialLine;
   int LineNumber = 0;
   std::string Error;  // "line N: what is wrong", set at the first fault
@@ -39,7 +43,7 @@ bool ParseMilliseconds(std::string_view text, int64_t& time_us);
 bool ParseKeyName(std::string_view name, ScriptKey& key);
 
 // A script has one "<milliseconds> <key>" a line, '#' starting a comment; a UTF-8 byte-order
-// mark at its very start is skipped.
+// mark at its very start is skipped. A line that starts with "#!" gives options of the run.
 // Takes the next piece of the script's text; false with reader.Error set at the first fault.
 bool ReadScriptPiece(ScriptReader& reader, std::string_view piece);
 // Takes the last line if it has no line end and orders the keys by time, keys of the same time

@@ -46,8 +46,8 @@ void HoldClosedStandardStreams() {
   UsageError("cannot read the script " + source + ": " + std::strerror(error_number));
 }
 
-// Reads the script a block at a time into keys: its text is never held whole.
-ScriptKeyList ReadScriptKeys(const std::string& path) {
+// Reads the script a block at a time into keys and its run's options: its text is never held whole.
+ScriptKeyList ReadScriptKeys(const std::string& path, std::vector<std::string>& run_options) {
   const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ScriptUnreadable(path, errno);
   ScriptReader reader;
@@ -63,7 +63,31 @@ ScriptKeyList ReadScriptKeys(const std::string& path) {
   }
   if (fd != STDIN_FILENO) close(fd);
   if (!FinishScript(reader)) UsageError(NameScript(path) + ": " + reader.Error);
+  run_options = std::move(reader.RunOptions);
   return std::move(reader.Keys);
+}
+
+// The run's choices a script carries ("#!" lines, as a recording writes them): the colours and
+// the computer players, taken where the command line leaves them as they start.
+void TakeRunOptions(const std::vector<std::string>& words, const std::string& path, ScriptOptions& options) {
+  if (words.empty()) return;
+  for (const std::string& word : words) {
+    const std::string_view name = std::string_view(word).substr(0, word.find('='));
+    if (name.starts_with("--") && name != "--colours" && name != "--computer" && name != "--level" && name != "--seed")
+      UsageError(NameScript(path) + ": only --colours, --computer, --level and --seed may follow #!, not " +
+                 QuoteText(word));
+  }
+  std::vector<std::string> args = words;
+  args.push_back("-");
+  ScriptOptions run;
+  std::string error;
+  if (!ParseScriptOptions(args, run, error)) UsageError(NameScript(path) + ": " + error);
+  options.DistinctColours = options.DistinctColours || run.DistinctColours;
+  for (int p = 0; p < 2; ++p) {
+    options.Computer[p] = options.Computer[p] || run.Computer[p];
+    if (options.ComputerLevel[p] < 0) options.ComputerLevel[p] = run.ComputerLevel[p];
+  }
+  if (options.ComputerSeed == 0) options.ComputerSeed = run.ComputerSeed;
 }
 
 }  // namespace
@@ -76,6 +100,9 @@ ScriptOptions StartScriptProgram(int argc, char** argv) {
   ScriptOptions options;
   std::string error;
   if (!ParseScriptOptions(args, options, error)) UsageError(error);
-  if (!StartScriptBackend(options, ReadScriptKeys(options.ScriptPath), error)) UsageError(error);
+  std::vector<std::string> run_options;
+  ScriptKeyList keys = ReadScriptKeys(options.ScriptPath, run_options);
+  TakeRunOptions(run_options, options.ScriptPath, options);
+  if (!StartScriptBackend(options, std::move(keys), error)) UsageError(error);
   return options;
 }

@@ -21,6 +21,7 @@ struct RecordingState {
   std::string RecordPath;
   bool Overwrite;
   std::string ReplayPath;
+  std::vector<std::string> ReplayOptions;
   int File = -1;
   bool WriteFailed;  // told once; the game goes on without the rest of the recording
 };
@@ -96,6 +97,7 @@ bool ReadReplay(ScriptKeyList& keys, std::string& error) {
     return false;
   }
   keys = std::move(reader.Keys);
+  Recording.ReplayOptions = std::move(reader.RunOptions);
   return true;
 }
 
@@ -127,6 +129,12 @@ bool StartRecordingOrReplay(std::string& error) {
 }
 
 bool Replaying() { return PacedClockReplays(); }
+
+const std::vector<std::string>& ReplayRunOptions() { return Recording.ReplayOptions; }
+
+void RecordRunOptions(const std::string& options) {
+  if (!options.empty()) WriteRecordingLine("#! " + options + "\n");
+}
 
 void RecordKeyTaken(uint8_t code, bool extended) {
   if (Recording.File < 0) return;

@@ -4,17 +4,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // From the command line, before the back end starts.
 void SetRecordingPath(std::string_view path);
 void SetRecordingOverwrite(bool overwrite);
 void SetReplayPath(std::string_view path);
 
-// Before the window opens: creates the recording and writes its first line, or reads the whole
+// Before the back end starts: creates the recording and writes its first line, or reads the whole
 // replay; then starts the paced clock for either. False with one line in error (no program
 // name) when the recording cannot be made or the replay cannot be read or is not a valid script.
 bool StartRecordingOrReplay(std::string& error);
 bool Replaying();
+// The choices of the run a replay was recorded in ("#!" lines): options for the program to take.
+const std::vector<std::string>& ReplayRunOptions();
+// The choices of this run that change the game, as options ("--colours distinct --computer 2"):
+// a "#!" line of the recording, so that a replay makes the same choices. Before the first key.
+void RecordRunOptions(const std::string& options);
 
 // The game took a key from the queue (ReadKey): a line at the virtual time now.
 void RecordKeyTaken(uint8_t code, bool extended);

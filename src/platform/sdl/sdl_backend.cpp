@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -225,12 +224,6 @@ const PlatformBackend SdlBackend = {
 }  // namespace
 
 void StartSdlBackend() {
-  // A recording that cannot be made or a replay that cannot be read is refused before the window opens.
-  std::string refusal;
-  if (!StartRecordingOrReplay(refusal)) {
-    std::fprintf(stderr, "zolt2: %s\n", refusal.c_str());
-    std::exit(2);
-  }
   // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The command line's choices are in already; the file's come next, for every part below.

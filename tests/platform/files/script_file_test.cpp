@@ -176,4 +176,12 @@ TEST(ScriptWriting, AKeyNoScriptCanNameIsWrittenAsSpaceWithAComment) {
   EXPECT_EQ(FormatScriptLine({3000, ScriptKeyKind::Extended, 84}), "3 Space # typed scan code 84, which a script cannot name\n");
 }
 
+TEST(ScriptText, HashBangLinesGiveTheRunsOptions) {
+  ScriptReader reader;
+  ASSERT_TRUE(ReadScriptPiece(reader, "# zolt2 2.0\n#! --colours distinct\n100 Enter\n#!--computer 2  --seed 7\n# #! no\n"));
+  ASSERT_TRUE(FinishScript(reader));
+  EXPECT_EQ(reader.RunOptions, (std::vector<std::string>{"--colours", "distinct", "--computer", "2", "--seed", "7"}));
+  EXPECT_EQ(reader.Keys.size(), 1u);
+}
+
 }  // namespace

@@ -252,4 +252,34 @@ TEST(ScriptProgram, TheSameScriptGivesTheSameOutputs) {
   EXPECT_FALSE(first.Final.Pixels.empty());
 }
 
+// A recording carries its run's choices on a "#!" line: the script plays as with those options.
+TEST(ScriptProgram, AHashBangLineMakesTheRunsChoices) {
+  const std::string keys = "1600 Enter\n2500 y\n5000 Esc\n5100 a\n";
+  const ScriptRun with_options = RunScript(keys, {4000}, {"--computer", "2", "--seed", "5", "--colours", "distinct"});
+  const ScriptRun with_line = RunScript("#! --computer 2 --seed 5 --colours distinct\n" + keys, {4000});
+  const ScriptRun without = RunScript(keys, {4000});
+  ASSERT_EQ(with_options.Status, 0) << with_options.Stderr;
+  ASSERT_EQ(with_line.Status, 0) << with_line.Stderr;
+  EXPECT_EQ(with_line.Shots[0].Pixels, with_options.Shots[0].Pixels);
+  EXPECT_EQ(with_line.Shots[0].Colours, with_options.Shots[0].Colours);
+  EXPECT_NE(with_line.Shots[0].Colours, without.Shots[0].Colours);
+  ASSERT_EQ(with_line.Trace.size(), with_options.Trace.size());
+  for (size_t i = 0; i < with_line.Trace.size(); ++i) {
+    EXPECT_EQ(with_line.Trace[i].TimeUs, with_options.Trace[i].TimeUs) << i;
+    EXPECT_EQ(with_line.Trace[i].Kind, with_options.Trace[i].Kind) << i;
+  }
+  const struct {
+    const char* Line;
+    const char* Stderr;
+  } faults[] = {
+      {"#! --trace t.txt\n", "/keys.txt: only --colours, --computer, --level and --seed may follow #!, not \"--trace\"\n"},
+      {"#! --colours purple\n", "/keys.txt: bad --colours \"purple\" (classic or distinct expected)\n"},
+  };
+  for (const auto& fault : faults) {
+    const ScriptRun run = RunScript(fault.Line + keys);
+    EXPECT_EQ(run.Status, 2) << fault.Line;
+    EXPECT_TRUE(run.Stderr.ends_with(fault.Stderr)) << run.Stderr;
+  }
+}
+
 }  // namespace
