@@ -93,7 +93,7 @@ void DesktopGame::Key(const char* key) const {
 
 void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
   // The system's D-Bus library keeps a buffer to the end, which a leak-checking build would
-  // count against the program.
+  // count against the program; the count of what was suppressed would add lines to stderr.
   const fs::path suppressions = Folder / "lsan.supp";
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   std::vector<std::string> env = {"DISPLAY=" + Display.Name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",

@@ -205,8 +205,8 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   EXPECT_EQ(ReadFile(Folder / "stdout.txt"), window_stdout);
 }
 
-// Six rounds, three planned crashes for each player: an unplanned one (a trail met by chance)
-// cannot leave a player with fewer than two.
+// Six rounds (eight with the fast keys), three (four) planned crashes for each player: an
+// unplanned one (a trail met by chance) cannot leave a player with fewer than two.
 // Player 1 heads up at a round's start: "x" reverses onto its own trail; player 2 likewise with
 // Down. Before that both turn the same way on their views ("z" is the key that types y), which
 // takes them to opposite sides of the arena, so that the warps (Tab, Enter) land clear of the
@@ -222,7 +222,7 @@ const MatchPlan Fast{
                      "Down Down Down Down Down Down Left Left Left Left Left",
                      {{"s Up z Left", 700, 8}, {"Tab Return", 500, 8}, {"c Right s Up", 500, 8}, {"x", 2300}},
                      {{"s Up c Right", 700, 8}, {"Return Tab", 500, 8}, {"z Left s Up", 500, 8}, {"Down", 2300}},
-                     6};
+                     8};
 
 // Big balls: passes of four ticks. The keys typed after the reversal come in the crash
 // sequence, which empties the queue, and in the countdown, read at the round's first pass end.
