@@ -120,7 +120,7 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
     ASSERT_FALSE(HasFatalFailure());
   }
   TypeKeys({"Escape", 1200});
-  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
+  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen: " << ReadFile(Folder / "stderr.txt");
   ScreenImage thank_you;
   TakeScreenshot(thank_you);
   TypeKeys({"a", 0});
@@ -302,7 +302,7 @@ TEST_F(DesktopGame, AScreenshotThatCannotBeWrittenSaysWhyAndTheGameGoesOn) {
   std::this_thread::sleep_for(2000ms);
   Key("Escape");
   std::this_thread::sleep_for(500ms);
-  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
+  ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen: " << ReadFile(Folder / "stderr.txt");
   Key("a");
   EXPECT_EQ(WaitForGameEnd(10s), 0);
   const std::string err = ReadFile(Folder / "stderr.txt");
