@@ -1,6 +1,7 @@
 // The whole game with the software extended type (zolt2-script-soft) against the normal build
 // (zolt2-script, the x87 type): every picture, trace line and text the same, on the committed
-// scripts and on random whole matches. ZOLT_SOFT_MATCHES sets how many random matches.
+// scripts and on random matches, some with the computer player. ZOLT_SOFT_MATCHES sets how many
+// random matches. game_walk's values are compared too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,9 +46,11 @@ struct Outputs {
   std::vector<std::pair<std::string, std::string>> Files;  // name and bytes, sorted by name
 };
 
-Outputs RunProgram(const std::string& program, const std::string& script_path, bool frames) {
+Outputs RunProgram(const std::string& program, const std::string& script_path, bool frames,
+                   const std::vector<std::string>& options) {
   const ScratchFolder folder;
   std::vector<std::string> command{program, "--trace", "trace.txt", "--final", "final.png"};
+  command.insert(command.end(), options.begin(), options.end());
   for (const char* shot : {"3000=a.png", "20000=b.png", "60000=c.png", "200000=d.png"}) {
     command.push_back("--shot");
     command.push_back(shot);
@@ -65,10 +68,10 @@ Outputs RunProgram(const std::string& program, const std::string& script_path, b
   return outputs;
 }
 
-void ExpectSameOutputs(const std::string& script_path, bool frames) {
+void ExpectSameOutputs(const std::string& script_path, bool frames, const std::vector<std::string>& options = {}) {
   SCOPED_TRACE(script_path);
-  const Outputs x87 = RunProgram(ZOLT2_SCRIPT_PATH, script_path, frames);
-  const Outputs soft = RunProgram(ZOLT2_SCRIPT_SOFT_PATH, script_path, frames);
+  const Outputs x87 = RunProgram(ZOLT2_SCRIPT_PATH, script_path, frames, options);
+  const Outputs soft = RunProgram(ZOLT2_SCRIPT_SOFT_PATH, script_path, frames, options);
   EXPECT_EQ(soft.Run.Status, x87.Run.Status);
   EXPECT_EQ(soft.Run.Stdout, x87.Run.Stdout);
   EXPECT_EQ(soft.Run.Stderr, x87.Run.Stderr);
@@ -98,9 +101,9 @@ TEST(SoftExtendedGame, CommittedScriptsGiveTheSamePicturesAndTraces) {
   }
 }
 
-// A random match: sizes chosen during the fade, steering and warps of both players for a while,
-// then Escape twice and a key for the thank-you screen.
-std::string RandomMatch(uint64_t seed) {
+// A random match: sizes chosen during the fade, steering and warps of both players for up to
+// play_ms, then Escape twice and a key for the thank-you screen.
+std::string RandomMatch(uint64_t seed, long long play_ms) {
   std::mt19937_64 random(seed);
   const char* sizes[] = {"Up", "Down", "Left", "Right"};
   const char* play[] = {"s", "x", "y", "c", "Up", "Down", "Left", "Right", "Tab", "Enter"};
@@ -109,7 +112,7 @@ std::string RandomMatch(uint64_t seed) {
   for (uint64_t i = random() % 14; i > 0; --i) text << (ms += 1 + random() % 100) << ' ' << sizes[random() % 4] << '\n';
   ms = std::max(ms, 1500LL);
   text << ms << " Enter\n";
-  const long long end = ms + 20000 + static_cast<long long>(random() % 280000);
+  const long long end = ms + 20000 + static_cast<long long>(random() % static_cast<uint64_t>(play_ms - 20000));
   while (ms < end) text << (ms += 10 + random() % 400) << ' ' << play[random() % 10] << '\n';
   text << ms + 100 << " Esc\n" << ms + 3100 << " Esc\n" << ms + 6100 << " q\n";
   return text.str();
@@ -121,8 +124,15 @@ TEST(SoftExtendedGame, RandomMatchesGiveTheSamePicturesAndTraces) {
   const ScratchFolder scripts;
   for (int seed = 1; seed <= matches; ++seed) {
     const std::string path = scripts.Path + "/match" + std::to_string(seed) + ".txt";
-    std::ofstream(path) << RandomMatch(static_cast<uint64_t>(seed));
-    ExpectSameOutputs(path, false);
+    // Every fourth match has the computer playing one side or both, at each level in turn; its
+    // look-ahead forms distances in extended precision too.
+    std::vector<std::string> options;
+    if (seed % 4 == 0) {
+      const char* levels[] = {"easy", "medium", "hard"};
+      options = {"--computer", seed % 8 == 0 ? "both" : "2", "--level", levels[seed % 3], "--seed", std::to_string(seed)};
+    }
+    std::ofstream(path) << RandomMatch(static_cast<uint64_t>(seed), options.empty() ? 300000 : 60000);
+    ExpectSameOutputs(path, false, options);
     if (HasFatalFailure()) return;
   }
 }
