@@ -116,7 +116,7 @@ void BuildHelp() {
   AddText(20, y + 36, Ink, "THE KEYS COUNT BY POSITION (US LAYOUT: Z ACTS AS Y)");
   AddText(20, y + 60, Ink, "ESC END   P PAUSE   M SOUND ON/OFF   KEYPAD - + VOLUME");
   AddText(20, y + 76, Ink, "F2 COLOURS (SETUP SCREEN)  F11 FULL SCREEN  F12 PICTURE  SHIFT F12 SCALE");
-  AddText(20, y + 92, Ink, "F1 THESE KEYS (HOLD IT, OR PRESS IT AGAIN)");
+  AddText(20, y + 92, Ink, "F1 THESE KEYS (HOLD IT, OR PRESS IT AGAIN)   1 2 COMPUTER (SETUP SCREEN)");
 }
 
 }  // namespace
