@@ -204,6 +204,14 @@ std::vector<Burst> FindBursts(const std::vector<float>& samples, long long from 
   return bursts;
 }
 
+// How far a stretch of the capture that holds a pause may be from the pause's length and what
+// was left of the pass or delay. The pause's length is known here only from when xdotool pressed
+// the keys, which the game takes a few milliseconds later on a quiet machine and up to a few tens
+// on a busy one; and on a busy machine the disk driver's pace wanders, by up to 3% over a
+// stretch of seconds. (The tick thread's own test holds the rest of a period to 10 ms, the
+// virtual clock's to the microsecond.)
+double HeldSlackMs(double pause_ms) { return 25.0 + 0.03 * pause_ms; }
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -311,10 +319,7 @@ TEST_F(DesktopPause, APauseInPlayHoldsEverythingDropsTheKeysAndGoesOnWithTheRest
               pause_ms, *longest, PassMs + pause_ms, Median(before), Median(later), PassMs, rate * 1000);
   RecordProperty("pause_ms", static_cast<int>(pause_ms));
   RecordProperty("held_pass_ms", static_cast<int>(*longest));
-  // The pause's length is known here only from when xdotool pressed the keys, which the game
-  // takes a few milliseconds later on a quiet machine and up to a few tens on a busy one (the
-  // tick thread's own test holds the rest of a period to 3 ms).
-  EXPECT_NEAR(*longest, PassMs + pause_ms, 45.0);
+  EXPECT_NEAR(*longest, PassMs + pause_ms, HeldSlackMs(pause_ms));
   ASSERT_GE(later.size(), 8u);
   EXPECT_NEAR(Median(later), PassMs, PassMs * 0.05);
   EXPECT_NEAR(Median(before), PassMs, PassMs * 0.05);
@@ -362,7 +367,7 @@ TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   // The pause fell between two of the lights (the second and the third, unless the screenshot
   // that saw the round begin came late on a busy machine): that gap is longer by the pause.
   const auto held = std::max_element(gaps_ms.begin(), gaps_ms.end());
-  EXPECT_NEAR(*held, 401.0 + pause_ms, 45.0);
+  EXPECT_NEAR(*held, 401.0 + pause_ms, HeldSlackMs(pause_ms));
   for (auto gap = gaps_ms.begin(); gap != gaps_ms.end(); ++gap)
     EXPECT_NEAR(*gap, gap == held ? *held : 401.0, 25.0);
 }

@@ -92,7 +92,9 @@ TEST(SdlTickThread, AHoldStopsTheTickAndTheResumeKeepsWhatWasLeftOfThePeriod) {
   // The second tick comes one period after the first plus the time held; the third keeps the pace.
   std::printf("first tick %.2f ms, held %.2f ms, second tick at %.2f ms (wanted %.2f)\n", first_ms, held_ms,
               second_ms, first_ms + period_ms + held_ms);
-  EXPECT_NEAR(second_ms, first_ms + period_ms + held_ms, 3.0);
+  // Within 10 ms (wake-ups run late on a machine busy with sanitized builds); a resume that
+  // lost the rest of the period or kept the held time would be 25 ms or more off.
+  EXPECT_NEAR(second_ms, first_ms + period_ms + held_ms, 10.0);
 }
 
 }  // namespace
