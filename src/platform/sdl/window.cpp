@@ -358,8 +358,6 @@ bool WindowIsFullscreen() {
          (SDL_GetWindowFlags(Win.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void WindowSetScale(int scale) { WindowSetSize(ScreenWidth * scale, ScreenHeight * scale); }
-
 void WindowSetSize(int width, int height) {
   if (Win.Window == nullptr) return;
   SDL_SetWindowSize(Win.Window, width, height);

@@ -29,9 +29,7 @@ void WindowNoteDamage(bool display_changed);
 // Asks for full screen or a window; full screen only where a window manager can grant it.
 void WindowToggleFullscreen();
 bool WindowIsFullscreen();
-// Resizes the window to scale times the surface, or to width x height (benchmarks and tests);
-// the next frame is whole.
-void WindowSetScale(int scale);
+// Resizes the window to width x height (benchmarks); the next frame is whole.
 void WindowSetSize(int width, int height);
 // Chooses how the picture fills the window from now on (benchmarks and tests). The window opens
 // in the mode of the scale setting; at auto each size of the window takes its default mode
