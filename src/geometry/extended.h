@@ -5,7 +5,9 @@
 // functions are the platform's. Elsewhere (WebAssembly, whose long double is binary128), or when
 // ZOLT_SOFT_EXTENDED is defined, Extended is SoftExtended, which gives bit for bit what the x87
 // unit gives for every operation; the arc tangent, sine and cosine are then correctly rounded
-// evaluations of the game's own.
+// evaluations of the game's own. The platform's are not always correctly rounded (atanl is the
+// x87 fpatan, off in the last bit for about 1 argument in 100; glibc's sin and cos for about 1 in
+// 1000), so those three can differ in the last bit between the two kinds of build.
 #pragma once
 #include <cfloat>
 #include <cmath>
