@@ -13,7 +13,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int ItemCapacity = 320;
-constexpr int TextCapacity = 64;
+// A whole row of the picture at magnify 1.
+constexpr int TextCapacity = 640 / 8;
 constexpr int RectBatch = 256;
 
 enum class ItemKind : uint8_t { Box, Frame, Text };

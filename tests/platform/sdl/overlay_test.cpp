@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,19 @@ TEST_P(OverlayPicture, AHalfClearBoxBlendsWithThePictureAndAFrameIsItsEdge) {
   EXPECT_EQ(Pixel(204 * Scale + Scale - 1, 203 * Scale + Scale - 1), 0xffffffffu);
   EXPECT_EQ(Pixel(202 * Scale, 201 * Scale), Backdrop) << "a frame is not filled";
   EXPECT_EQ(Changed(), (30 * 40 + 2 * 5 + 2 * 2) * Scale * Scale);
+}
+
+TEST_P(OverlayPicture, ALineAsWideAsThePictureIsDrawnWhole) {
+  // 80 characters, the last an "X" in the picture's last column of characters.
+  const std::string line = std::string(79, '-') + "X";
+  EXPECT_EQ(OverlayTextWidth(line, 1), 640);
+  OverlayAddText(OverlayLayer::Help, 0, 0, 1, White, line);
+  OverlayShow(OverlayLayer::Help);
+  Draw();
+  const uint8_t* glyph = FontGlyph('X');
+  for (int column = 0; column < 8; ++column)
+    EXPECT_EQ(Pixel((632 + column) * Scale, 0), (glyph[0] & (0x80 >> column)) != 0 ? 0xffffffffu : Backdrop)
+        << "column " << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OverlayPicture, ::testing::Values(1, 2, 3));
