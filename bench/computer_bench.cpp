@@ -4,6 +4,8 @@
 // decision at a given position costs the same every time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +128,47 @@ BENCHMARK(BM_ComputerDecisionCold)
     ->Args({110, 12, 2000, Spiral, static_cast<int>(ComputerLevel::Hard)})
     ->Args({110, 8, 500, Spiral, static_cast<int>(ComputerLevel::Hard)})
     ->Unit(benchmark::kMicrosecond);
+
+// Whole rounds of hard against itself from the start: the slowest and the mean decision of
+// every position the round goes through (counters), at each size pair.
+void BM_HardRoundDecisions(benchmark::State& state) {
+  double slowest_us = 0, total_us = 0;
+  int64_t decisions = 0;
+  for (auto _ : state) {
+    UseBenchSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+    for (int p = 0; p < 2; ++p) {
+      Motion[p] = {StepAngle, 0.0};
+      WarpRequest[p] = false;
+      ComputerLevels[p] = ComputerLevel::Hard;
+    }
+    CrashState = Playing;
+    ComputerSeed = static_cast<uint64_t>(decisions);
+    PrepareComputerPlayers();
+    for (uint8_t mover = 0; CrashState == Playing && BallCount < MaxBalls; mover = static_cast<uint8_t>(1 - mover)) {
+      const auto start = std::chrono::steady_clock::now();
+      const ComputerDecision decision = DecideComputerMove(mover);
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      slowest_us = std::max(slowest_us, us);
+      total_us += us;
+      ++decisions;
+      if (decision.SafeMoves == 0) break;
+      Motion[mover] = MotionOf(decision.Move.Towards);
+      WarpRequest[mover] = decision.Move.Warp;
+      PlayerStep(mover);
+    }
+  }
+  state.counters["slowest_us"] = slowest_us;
+  state.counters["mean_us"] = total_us / static_cast<double>(decisions);
+  state.counters["decisions"] = static_cast<double>(decisions);
+}
+BENCHMARK(BM_HardRoundDecisions)
+    ->ArgNames({"arena", "ball"})
+    ->Args({110, 8})
+    ->Args({110, 12})
+    ->Args({80, 5})
+    ->Args({110, 3})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Sampling the sphere for new sizes, done once at a match start: the largest grid.
 void BM_PrepareComputer(benchmark::State& state) {

@@ -29,7 +29,7 @@ int TieBreak(int count) { return PickBelow(Choosing, count); }
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{160000, 16};
+    case ComputerLevel::Hard: return SearchBudget{128000, 16};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};
