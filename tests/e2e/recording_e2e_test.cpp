@@ -105,7 +105,8 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
   std::this_thread::sleep_for(1200ms);
-  if (!plan.SetupKeys.empty()) TypeKeys({plan.SetupKeys, 300, 60});
+  // The setup screen redraws both previews for each key: keys are typed slowly enough for that.
+  if (!plan.SetupKeys.empty()) TypeKeys({plan.SetupKeys, 400, 150});
   TypeKeys({"Return", 2100});
   for (int round = 0; round < plan.Rounds; ++round)
     for (const Step& step : round % 2 == 0 ? plan.Round : plan.OtherRound) TypeKeys(step);
