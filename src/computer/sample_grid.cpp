@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/extended.h"
+#include "geometry/soft_extended.h"
 #include "geometry/rotation.h"
 #include "state/game_state.h"
 
@@ -52,14 +52,15 @@ void BuildSampleGrid() {
   const double neighbour_distance = NeighbourSpacings * spacing;
   ClearSpatialHash(SampleHash, std::max({neighbour_distance, SeedRadii * BallRadius, BlockDistance()}));
 
-  // The Fibonacci lattice: equal steps of z, the golden angle round the axis. The game's own
-  // sine and cosine, the same on every platform, so every back end samples the same points.
+  // The Fibonacci lattice: equal steps of z, the golden angle round the axis. The software sine
+  // and cosine are correctly rounded on every platform (the platform's are not, and differ
+  // between libraries), so every build samples the same points and the computer plays alike.
   const double golden_angle = Pi * (3.0 - std::sqrt(5.0));
   for (int i = 0; i < SampleCount; ++i) {
     const double z = 1.0 - (2.0 * i + 1.0) / SampleCount;
     const double ring = std::sqrt(1.0 - z * z);
     const double angle = golden_angle * i;
-    SamplePoint[i] = Vector3{r * ring * Cosine(angle), r * ring * Sine(angle), r * z};
+    SamplePoint[i] = Vector3{r * ring * SoftCosine(angle), r * ring * SoftSine(angle), r * z};
     AddToSpatialHash(SampleHash, SamplePoint[i]);
   }
   for (int i = 0; i < SampleCount; ++i) {
