@@ -3,7 +3,6 @@
 #include "programs/desktop_options.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/sdl/recording.h"
 #include "platform/sdl/settings.h"
 #include "programs/command_line_table.h"
+#include "programs/computer_options.h"
 
 namespace {
 
@@ -48,40 +48,6 @@ bool ApplyScale(std::string_view value, std::string& error) {
   return OverrideSetting(Setting::Scale, "--scale", value, error);
 }
 
-// "1", "2" or "both": the players the computer steers, added to those already chosen.
-bool ApplyComputer(std::string_view value, std::string& error) {
-  if (value == "1" || value == "both") ComputerPlays[0] = true;
-  if (value == "2" || value == "both") ComputerPlays[1] = true;
-  if (value == "1" || value == "2" || value == "both") return true;
-  error = "bad --computer " + QuoteText(value) + " (1, 2 or both expected)";
-  return false;
-}
-
-// "LEVEL" for both players, or "P=LEVEL" for player P alone.
-bool ApplyLevel(std::string_view value, std::string& error) {
-  std::string_view name = value;
-  int first = 0;
-  int last = 1;
-  if (name.size() > 2 && (name[0] == '1' || name[0] == '2') && name[1] == '=') {
-    first = last = name[0] - '1';
-    name.remove_prefix(2);
-  }
-  ComputerLevel level;
-  if (FindComputerLevel(name, level)) {
-    for (int p = first; p <= last; ++p) ComputerLevels[p] = level;
-    return true;
-  }
-  error = "bad --level " + QuoteText(value) + " (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)";
-  return false;
-}
-
-bool ApplySeed(std::string_view value, std::string& error) {
-  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), ComputerSeed);
-  if (fault == std::errc{} && end == value.data() + value.size()) return true;
-  error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
-  return false;
-}
-
 bool ApplyVolume(std::string_view value, std::string& error) {
   return OverrideSetting(Setting::Volume, "--volume", value, error);
 }
@@ -109,12 +75,6 @@ bool ApplyReplay(std::string_view value, std::string&) {
 // The options that make a run's choices, which a replay takes from its recording.
 constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
                                           "the players' colours: red and green, or orange and blue", ApplyColours};
-constexpr CommandLineOption ComputerOption{"--computer", "1|2|both", "the computer plays player 1, player 2 or both",
-                                           ApplyComputer};
-constexpr CommandLineOption LevelOption{
-    "--level", "[P=]LEVEL", "the computer's level: easy, medium or hard (default); P= for player P alone", ApplyLevel};
-constexpr CommandLineOption SeedOption{"--seed", "N", "a seed for the computer's choices among equal moves (default 0)",
-                                       ApplySeed};
 
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.

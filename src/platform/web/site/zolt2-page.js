@@ -52,6 +52,10 @@
   const BrowserCodes = new Set(['F5', 'F12']);
   // The positions of player 1's steering keys (read as s, x, y, c): there P and M stay the game's.
   const SteeringCodes = new Set(['KeyS', 'KeyX', 'KeyZ', 'KeyC']);
+  // The address's settings the game takes, each handed to it as the option of that name
+  // (?computer=2&level=easy: --computer=2 --level=easy); the game refuses values it does not know.
+  // Other settings of the address are the page's (refuse-alloc) or left alone.
+  const GameSettings = ['computer', 'level', 'seed', 'colours'];
   const VolumeStep = 10;
   const NoteMs = 1500;
 
@@ -93,6 +97,7 @@
       const page = this;
       ZoltGame({
         page: this,
+        arguments: this.gameArguments(),
         printErr: (line) => page.message(line),
         print: (line) => page.message(line),
         noExitRuntime: true,
@@ -544,6 +549,12 @@
       $('textscreen').style.display = 'flex';
       this.exitStatus = status;
       $('again').focus();
+    }
+
+    gameArguments() {
+      const args = [];
+      for (const [name, value] of this.params) if (GameSettings.includes(name)) args.push(`--${name}=${value}`);
+      return args;
     }
 
     refusedAllocation() {

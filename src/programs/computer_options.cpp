@@ -1,0 +1,39 @@
+// The computer players' options: each sets the choice the match reads when it starts.
+#include "programs/computer_options.h"
+
+#include <charconv>
+
+#include "computer/computer_choice.h"
+#include "platform/message_text.h"
+
+bool ApplyComputer(std::string_view value, std::string& error) {
+  if (value == "1" || value == "both") ComputerPlays[0] = true;
+  if (value == "2" || value == "both") ComputerPlays[1] = true;
+  if (value == "1" || value == "2" || value == "both") return true;
+  error = "bad --computer " + QuoteText(value) + " (1, 2 or both expected)";
+  return false;
+}
+
+bool ApplyLevel(std::string_view value, std::string& error) {
+  std::string_view name = value;
+  int first = 0;
+  int last = 1;
+  if (name.size() > 2 && (name[0] == '1' || name[0] == '2') && name[1] == '=') {
+    first = last = name[0] - '1';
+    name.remove_prefix(2);
+  }
+  ComputerLevel level;
+  if (FindComputerLevel(name, level)) {
+    for (int p = first; p <= last; ++p) ComputerLevels[p] = level;
+    return true;
+  }
+  error = "bad --level " + QuoteText(value) + " (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)";
+  return false;
+}
+
+bool ApplySeed(std::string_view value, std::string& error) {
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), ComputerSeed);
+  if (fault == std::errc{} && end == value.data() + value.size()) return true;
+  error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
+  return false;
+}

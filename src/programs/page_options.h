@@ -1,0 +1,7 @@
+// The web page's choices: the settings of the page's address, handed to the program as options.
+#pragma once
+
+// Reads the options the page made of its address (--computer, --level, --seed, --colours) and
+// applies them before the game starts. A value not understood ends the program with one line
+// naming it (the page shows it on the text screen) and status 2.
+void ReadPageOptions(int argc, char** argv);
