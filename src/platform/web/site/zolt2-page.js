@@ -56,6 +56,8 @@
   // (?computer=2&level=easy: --computer=2 --level=easy); the game refuses values it does not know.
   // Other settings of the address are the page's (refuse-alloc) or left alone.
   const GameSettings = ['computer', 'level', 'seed', 'colours'];
+  // How the picture fills the page, in the order Shift+F12 steps through them (see fit()).
+  const ScaleModes = ['whole', 'sharp', 'nearest'];
   const VolumeStep = 10;
   const NoteMs = 1500;
 
@@ -83,6 +85,13 @@
       this.toneHz = 0;          // the tone the game has on now, 0 for silence
       this.volume = this.storedNumber('zolt2.volume', 100);
       this.muted = this.storedNumber('zolt2.mute', 0) === 1;
+      // The scale mode chosen with Shift+F12 (kept like the volume); null: by the page's size.
+      this.scaleChoice = ScaleModes.includes(this.storedText('zolt2.scale')) ? this.storedText('zolt2.scale') : null;
+      // The whole picture at 640 x 480, which the canvas shows enlarged in sharp mode.
+      this.source = document.createElement('canvas');
+      this.source.width = Width;
+      this.source.height = Height;
+      this.sourceContext = this.source.getContext('2d', { alpha: false });
       this.noteTimer = 0;
       this.toolsTimer = 0;
       this.bindPage();
@@ -255,7 +264,8 @@
         if (!event.repeat) this.toggleFullscreen();
         return;
       }
-      if (BrowserCodes.has(event.code) || event.metaKey) return;
+      const scaleKey = event.code === 'F12' && event.shiftKey;
+      if ((BrowserCodes.has(event.code) && !scaleKey) || event.metaKey) return;
       // Nothing the game takes scrolls the page, moves the focus or opens a browser's shortcut.
       event.preventDefault();
       const windowKey = this.windowKeyOf(event);
@@ -289,6 +299,7 @@
     // marking, except where a key's position steers player 1; with Ctrl or Alt they are the game's.
     windowKeyOf(event) {
       if (event.code === 'Pause') return event.ctrlKey ? null : 'pause';
+      if (event.code === 'F12' && event.shiftKey && !event.ctrlKey && !event.altKey) return 'scale';
       if (event.code === 'F1') return 'help';
       if (event.code === 'NumpadSubtract') return 'volumeDown';
       if (event.code === 'NumpadAdd') return 'volumeUp';
@@ -306,6 +317,7 @@
       if (key === 'volumeDown') this.setVolume(this.volume - VolumeStep, false);
       if (key === 'volumeUp') this.setVolume(this.volume + VolumeStep, false);
       if (key === 'help') $('help').hidden = false;
+      if (key === 'scale' && !repeat) this.nextScaleMode();
     }
 
     // The game stands still where it is: its wait is not woken (so no tick, no delay, no key, no
@@ -369,6 +381,10 @@
       }
     }
 
+    storedText(name) {
+      try { return window.localStorage.getItem(name); } catch (error) { return null; }
+    }
+
     store(name, value) {
       try { window.localStorage.setItem(name, String(value)); } catch (error) { /* kept for this visit only */ }
     }
@@ -410,18 +426,66 @@
         this.imageAt = rgba;
         this.image = new ImageData(new Uint8ClampedArray(heapU8.buffer, rgba, Width * Height * 4), Width, Height);
       }
-      this.context.putImageData(this.image, 0, 0, x, y, w, h);
+      this.sourceContext.putImageData(this.image, 0, 0, x, y, w, h);
+      if (this.prescale === 1) this.context.putImageData(this.image, 0, 0, x, y, w, h);
+      else this.enlarge(x, y, w, h);
     }
 
-    // The canvas at the largest whole multiple of 640 x 480 device pixels that fits, centred on
-    // black: every pixel of the game the same whole number of screen pixels.
+    // Part of the picture onto the canvas in sharp mode: each pixel a block of prescale x prescale.
+    enlarge(x, y, w, h) {
+      const p = this.prescale;
+      this.context.imageSmoothingEnabled = false;
+      this.context.drawImage(this.source, x, y, w, h, x * p, y * p, w * p, h * p);
+    }
+
+    scaleMode() { return this.scaleChoice || this.layout.mode; }
+
+    nextScaleMode() {
+      this.scaleChoice = ScaleModes[(ScaleModes.indexOf(this.scaleMode()) + 1) % ScaleModes.length];
+      this.store('zolt2.scale', this.scaleChoice);
+      this.fit();
+      this.note('SCALE: ' + this.scaleChoice.toUpperCase());
+    }
+
+    // The canvas in the page, in device pixels, as the desktop's window lays the picture out.
+    // Whole: the largest whole multiple of 640 x 480 that fits, every pixel of the game the same
+    // whole number of screen pixels. Sharp: the largest 4:3 area, the picture enlarged with
+    // nearest-neighbour to the whole multiple just above that size (the canvas's own size) and
+    // brought down to it by the browser's linear filtering. Nearest: the largest 4:3 area,
+    // nearest-neighbour throughout. Unchosen, sharp where whole would leave more than a fifth of
+    // the height unused. Centred on black.
+    static layoutFor(mode, width, height) {
+      const whole = Math.max(1, Math.min(Math.floor(width / Width), Math.floor(height / Height)));
+      if (mode === null) mode = (height - Height * whole) * 5 > height ? 'sharp' : 'whole';
+      if (mode === 'whole') return { mode, width: Width * whole, height: Height * whole, prescale: 1, scale: whole };
+      const w = Math.max(1, width * 3 <= height * 4 ? width : Math.floor((height * 4) / 3));
+      const h = Math.max(1, width * 3 <= height * 4 ? Math.floor((width * 3) / 4) : height);
+      const prescale = mode === 'sharp' ? Math.max(Math.ceil(w / Width), Math.ceil(h / Height)) : 1;
+      return { mode, width: w, height: h, prescale, scale: w / Width };
+    }
+
     fit() {
       const ratio = window.devicePixelRatio || 1;
       const stage = $('stage');
-      const scale = Math.max(1, Math.floor(Math.min((stage.clientWidth * ratio) / Width, (stage.clientHeight * ratio) / Height)));
-      this.scale = scale;
-      this.canvas.style.width = (Width * scale) / ratio + 'px';
-      this.canvas.style.height = (Height * scale) / ratio + 'px';
+      const stageWidth = Math.round(stage.clientWidth * ratio);
+      const stageHeight = Math.round(stage.clientHeight * ratio);
+      const layout = Page.layoutFor(this.scaleChoice, stageWidth, stageHeight);
+      this.layout = layout;
+      this.scale = layout.scale;
+      if (this.prescale !== layout.prescale) {
+        // A new size clears the canvas: the whole picture goes back onto it.
+        this.prescale = layout.prescale;
+        this.canvas.width = Width * layout.prescale;
+        this.canvas.height = Height * layout.prescale;
+        if (layout.prescale === 1) this.context.drawImage(this.source, 0, 0);
+        else this.enlarge(0, 0, Width, Height);
+      }
+      this.canvas.style.imageRendering = layout.mode === 'sharp' ? 'auto' : '';
+      this.canvas.style.width = layout.width / ratio + 'px';
+      this.canvas.style.height = layout.height / ratio + 'px';
+      // On whole device pixels, as the desktop's window places it (a centring could fall between).
+      this.canvas.style.left = Math.floor((stageWidth - layout.width) / 2) / ratio + 'px';
+      this.canvas.style.top = Math.floor((stageHeight - layout.height) / 2) / ratio + 'px';
       // A move to a screen of another density changes the ratio without resizing the window.
       if (this.ratioQuery) this.ratioQuery.removeEventListener('change', this.refit);
       this.refit = this.refit || (() => this.fit());
