@@ -247,6 +247,9 @@
       full.addEventListener('pointerdown', (event) => event.preventDefault());
       full.addEventListener('click', () => { this.toggleFullscreen(); full.blur(); });
       $('again').addEventListener('click', () => this.start());
+      const shot = $('shot');
+      shot.addEventListener('pointerdown', (event) => event.preventDefault());
+      shot.addEventListener('click', () => { this.screenshot(); shot.blur(); });
       this.showTools();
     }
 
@@ -301,6 +304,7 @@
       if (event.code === 'Pause') return event.ctrlKey ? null : 'pause';
       if (event.code === 'F12' && event.shiftKey && !event.ctrlKey && !event.altKey) return 'scale';
       if (event.code === 'F1') return 'help';
+      if (event.code === 'F9') return 'screenshot';
       if (event.code === 'NumpadSubtract') return 'volumeDown';
       if (event.code === 'NumpadAdd') return 'volumeUp';
       if (event.ctrlKey || event.altKey || SteeringCodes.has(event.code)) return null;
@@ -318,6 +322,7 @@
       if (key === 'volumeUp') this.setVolume(this.volume + VolumeStep, false);
       if (key === 'help') $('help').hidden = false;
       if (key === 'scale' && !repeat) this.nextScaleMode();
+      if (key === 'screenshot' && !repeat) this.screenshot();
     }
 
     // The game stands still where it is: its wait is not woken (so no tick, no delay, no key, no
@@ -491,6 +496,24 @@
       this.refit = this.refit || (() => this.fit());
       this.ratioQuery = window.matchMedia(`(resolution: ${ratio}dppx)`);
       this.ratioQuery.addEventListener('change', this.refit);
+    }
+
+    // The picture as the game drew it, 640 x 480 whatever the scale mode, downloaded as a PNG
+    // named by the date and time.
+    screenshot() {
+      const stamp = new Date();
+      const two = (n) => String(n).padStart(2, '0');
+      const name = `zolt2-${stamp.getFullYear()}-${two(stamp.getMonth() + 1)}-${two(stamp.getDate())}-` +
+        `${two(stamp.getHours())}${two(stamp.getMinutes())}${two(stamp.getSeconds())}.png`;
+      this.source.toBlob((blob) => {
+        if (!blob) return this.note('NO SCREENSHOT: THE BROWSER MADE NO PICTURE');
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+        this.note('SCREENSHOT: ' + name);
+      }, 'image/png');
     }
 
     toggleFullscreen() {
