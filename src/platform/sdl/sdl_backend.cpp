@@ -39,6 +39,7 @@ constexpr auto PumpInterval = std::chrono::milliseconds(5);
 struct BackendState {
   SteadyTime LastPump;
   bool OutputGone;  // standard output's reader has gone (EPIPE): the game ended as SIGTERM ends it
+  bool AudioStarted;
 };
 
 BackendState Backend;
@@ -64,6 +65,12 @@ void Pump() {
 
 const char* SdlOpenSurface() {
   const char* failure = WindowOpen();
+  // The speaker's thread starts only once the video part has started: SDL's list of hints has
+  // no lock, the video part adds to it as it starts, and a new audio thread reads it.
+  if (failure == nullptr && !Backend.AudioStarted) {
+    AudioOpen();
+    Backend.AudioStarted = true;
+  }
   Backend.LastPump = Clock::now();
   return failure;
 }
@@ -237,6 +244,5 @@ void StartSdlBackend() {
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   EventsInit();
   SignalsWatch(EventsWake);
-  AudioOpen();
   RegisterBackend(&SdlBackend);
 }
