@@ -37,7 +37,9 @@ build/dev/bin/e2e_exit_stress  # every way out, 22 games on a busy machine: abou
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset asan-ubsan
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
 # and the end-to-end games; the exit-timing tests are left out, as the sanitizer's own exit
-# work takes longer than their bound.
-TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L "threads|e2e" -E BreakPaths
+# work takes longer than their bound, and so is the 3840 x 2160 screen of the scale modes, whose
+# pixel-by-pixel checks of three 4K pictures take over two minutes instrumented (the same window
+# code runs under the sanitizer on the three smaller screens).
+TSAN_OPTIONS=halt_on_error=1 run_preset tsan -L "threads|e2e" -E "BreakPaths|Uhd3840x2160"
 echo "== fuzz" >&2
 tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
