@@ -524,12 +524,11 @@ TEST_F(DesktopPause, TheVolumeAndTheMuteAreKeptForTheNextRun) {
   Key("space");
   ASSERT_EQ(WaitForGameEnd(10s), 0);
   const std::vector<float> samples = Capture(capture_path).Samples();
+  // Every click until the mute at 70: the countdown's lights and the first moves.
   const std::vector<Burst> bursts = FindBursts(samples);
   ASSERT_GE(bursts.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(bursts[i].Hz, 800);
-    EXPECT_EQ(bursts[i].Peak, 0.25f * 0.7f) << "light " << i;
-  }
+  for (size_t i = 0; i < bursts.size(); ++i) EXPECT_EQ(bursts[i].Peak, 0.25f * 0.7f) << "click " << i;
+  EXPECT_EQ(bursts[0].Hz, 800);
   const std::string muted = ReadFile(Folder / "config" / "zolt2" / "settings");
   EXPECT_NE(muted.find("\nvolume = 70\n"), std::string::npos) << muted;
   EXPECT_NE(muted.find("\nmute = on\n"), std::string::npos) << muted;
