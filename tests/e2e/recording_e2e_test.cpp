@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -160,13 +161,27 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   ASSERT_EQ(replay.Status, 0) << replay.Stderr;
   EXPECT_EQ(replay.Stdout, window_stdout);
 
-  // The screen just before Escape is the replay's picture of one of the last passes.
-  const std::vector<Picture> last_passes(replay.Shots.begin(), replay.Shots.begin() + pass_starts.size());
+  // The screen just before Escape is a picture the replay showed in its last two seconds: the
+  // picture of a pass start, or one the window can also catch between two redraws (one view
+  // redrawn and the other not yet) or in a crash's run-back.
+  std::vector<Picture> last_shown(replay.Shots.begin(), replay.Shots.begin() + pass_starts.size());
+  const ScratchFolder frames;
+  const std::string prefix = frames.Path + "/f";
+  const ScriptRun shown = RunScript(text, {}, {"--frames", prefix});
+  ASSERT_EQ(shown.Status, 0) << shown.Stderr;
+  for (const TraceEvent& event : shown.Trace) {
+    if (event.Kind != "frame" || event.TimeUs < escape_us - 2000000 || event.TimeUs > escape_us) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "-%05d.png", event.Value);
+    last_shown.push_back(ReadPicture(prefix + name));
+  }
   std::string first;
   bool matched = false;
   for (const ScreenImage& screen : before_escape)
-    for (const Picture& pass : last_passes) matched = matched || CountMismatches(screen, Surface, pass, WholeSurface, first) == 0;
-  EXPECT_TRUE(matched) << "the screen before Escape is none of the replay's last " << last_passes.size() << " passes";
+    for (const Picture& picture : last_shown)
+      matched = matched || CountMismatches(screen, Surface, picture, WholeSurface, first) == 0;
+  EXPECT_TRUE(matched) << "the screen before Escape is none of the " << last_shown.size()
+                       << " pictures the replay showed in its last two seconds";
   // The screenshot key's picture is the replay's at the time the recording gives it.
   const Picture& screenshot_shot = replay.Shots[pass_starts.size()];
   EXPECT_TRUE(SamePicture(ReadPicture(recorded.Screenshots[0].first), screenshot_shot));
