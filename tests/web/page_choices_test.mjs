@@ -1,35 +1,17 @@
 // The page's address chooses the computer players and the colours as zolt2's options do, and the
 // setup screen's own keys for them reach the game through the page's key translation.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  canvasPicture, firstDifference, launchBrowser, openGame, runScript, serveSite, speakerChanges, startSound,
-  waitForPicture,
+  LateEscape, SetupShotMs, browser, canvasPicture, closeClean, firstDifference, openGame, runScript,
+  server, shareSiteAndBrowser, speakerChanges, startSound, waitForPicture,
 } from './page_harness.mjs';
 
-let server;
-let browser;
+shareSiteAndBrowser();
 
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser.close();
-  server.close();
-});
-
-const SetupShotMs = 3000;
-const LateEscape = '60000 Esc\n';
 const ScoreboardTop = 300;
 const BallDiameter = 16;
-
-async function closeClean(game) {
-  assert.deepEqual(game.errors, [], 'the page logged errors');
-  await game.context.close();
-}
 
 const clicks = (page) => page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
 

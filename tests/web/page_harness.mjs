@@ -1,5 +1,6 @@
 // What the page tests share: the built site served over HTTP, the system's Chromium through
 // playwright-core, PNG pictures read back, and the native scripted runner for the expected outputs.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -7,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -174,4 +176,31 @@ export function speakerChanges(trace) {
     .map((line) => line.split(' '))
     .filter(([, kind]) => kind === 'sound' || kind === 'nosound')
     .map(([us, kind, hz]) => [Number(us) / 1000, kind === 'sound' ? Number(hz) : 0]);
+}
+
+// After the title's fade: the setup screen stands still until a key.
+export const SetupShotMs = 3000;
+// An Escape late enough that the scripted run shows the picture wanted first.
+export const LateEscape = '60000 Esc\n';
+
+// The served site and the browser a test file's tests share, started before its first test and
+// closed after its last (live bindings: read them inside the tests).
+export let server;
+export let browser;
+
+export function shareSiteAndBrowser() {
+  before(async () => {
+    server = await serveSite();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser.close();
+    server.close();
+  });
+}
+
+// Ends a game's page, which must have logged no error.
+export async function closeClean(game) {
+  assert.deepEqual(game.errors, [], 'the page logged errors');
+  await game.context.close();
 }

@@ -2,27 +2,15 @@
 // a laptop's and a larger page size, what the pixels show, Shift+F12 stepping through them
 // without reaching the game, and the choice kept for the next visit.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  Height, Width, canvasPicture, launchBrowser, openGame, runScript, serveSite, startSound, waitForPicture,
+  Height, LateEscape, SetupShotMs, Width, browser, canvasPicture, openGame, runScript, server,
+  shareSiteAndBrowser, startSound, waitForPicture,
 } from './page_harness.mjs';
 
-let server;
-let browser;
+shareSiteAndBrowser();
 
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser.close();
-  server.close();
-});
-
-const SetupShotMs = 3000;
-const LateEscape = '60000 Esc\n';
 
 // Where the canvas lies for each mode, worked out by hand from the layout rule: [left, top,
 // width, height] in the page's pixels, and the size of the canvas's own picture.

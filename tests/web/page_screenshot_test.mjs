@@ -2,25 +2,15 @@
 // whatever scale mode the canvas shows it, pixel for pixel the scripted runner's picture.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { decodePng, firstDifference, launchBrowser, openGame, runScript, serveSite, startSound, waitForPicture } from './page_harness.mjs';
+import {
+  LateEscape, SetupShotMs, browser, decodePng, firstDifference, openGame, runScript, server,
+  shareSiteAndBrowser, startSound, waitForPicture,
+} from './page_harness.mjs';
 
-let server;
-let browser;
+shareSiteAndBrowser();
 
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser.close();
-  server.close();
-});
-
-const SetupShotMs = 3000;
-const LateEscape = '60000 Esc\n';
 
 async function download(page, act) {
   const [file] = await Promise.all([page.waitForEvent('download'), act()]);

@@ -2,36 +2,17 @@
 // real key presses, screenshots of the canvas compared with the native scripted runner's
 // pictures, the exit text on the page, the speaker's schedule, and the ways a page can fail.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  Height, canvasPicture, firstDifference, launchBrowser, openGame, runScript, serveSite, speakerChanges,
-  startSound, waitForPicture,
+  Height, LateEscape, SetupShotMs, browser, canvasPicture, closeClean, firstDifference, openGame,
+  runScript, server, shareSiteAndBrowser, speakerChanges, startSound, waitForPicture,
 } from './page_harness.mjs';
 
-let server;
-let browser;
+shareSiteAndBrowser();
 
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser.close();
-  server.close();
-});
-
-// After the title's fade: the setup screen stands still until a key.
-const SetupShotMs = 3000;
-const LateEscape = '60000 Esc\n';
 // The views end above this row; the scoreboard is below it.
 const ScoreboardTop = 300;
-
-async function closeClean(game) {
-  assert.deepEqual(game.errors, [], 'the page logged errors');
-  await game.context.close();
-}
 
 test('the setup screen is the scripted picture pixel for pixel at each whole scale', async () => {
   const expected = runScript(LateEscape, [SetupShotMs]).shots[0];
