@@ -12,22 +12,9 @@
 #include <vector>
 
 #include "geometry/soft_extended.h"
+#include "hardware_extended.h"
 
 namespace {
-
-SoftExtended FromHardware(long double x) {
-  SoftExtended s;
-  std::memcpy(&s.Significand, &x, 8);
-  std::memcpy(&s.SignExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return s;
-}
-
-long double ToHardware(SoftExtended s) {
-  long double x = 0;
-  std::memcpy(&x, &s.Significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &s.SignExponent, 2);
-  return x;
-}
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0 || (std::isnan(a) && std::isnan(b)); }
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, 8) == 0 || (std::isnan(a) && std::isnan(b)); }

@@ -12,23 +12,9 @@
 #include <string>
 #include <vector>
 
-static_assert(LDBL_MANT_DIG == 64, "these tests compare with the x87 extended type");
+#include "hardware_extended.h"
 
 namespace {
-
-SoftExtended FromHardware(long double x) {
-  SoftExtended s;
-  std::memcpy(&s.Significand, &x, 8);
-  std::memcpy(&s.SignExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return s;
-}
-
-long double ToHardware(SoftExtended s) {
-  long double x = 0;
-  std::memcpy(&x, &s.Significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &s.SignExponent, 2);
-  return x;
-}
 
 std::string Hex(long double x) {
   char text[64];
