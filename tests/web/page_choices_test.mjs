@@ -5,32 +5,15 @@ import { test } from 'node:test';
 
 import {
   LateEscape, SetupShotMs, browser, canvasPicture, closeClean, firstDifference, openGame, runScript,
-  server, shareSiteAndBrowser, speakerChanges, startSound, waitForPicture,
+  server, shareSiteAndBrowser, speakerChanges, startSound, trailWidth, waitForPicture,
 } from './page_harness.mjs';
 
 shareSiteAndBrowser();
 
-const ScoreboardTop = 300;
 const BallDiameter = 16;
 
 const clicks = (page) => page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
 
-// How wide (in surface pixels) a player's bright trail lies across that player's view (classic colours).
-function trailWidth(picture, scale, player) {
-  const half = picture.width / 2;
-  let left = Infinity;
-  let right = -Infinity;
-  for (let y = 0; y < ScoreboardTop * scale; ++y) {
-    for (let x = player === 0 ? 0 : half; x < (player === 0 ? half : picture.width); ++x) {
-      const [r, g, b] = picture.rgb.subarray((y * picture.width + x) * 3, (y * picture.width + x) * 3 + 3);
-      const bright = player === 0 ? r > 200 && g < 120 && b < 120 : g > 200 && r < 150 && b < 150;
-      if (!bright) continue;
-      left = Math.min(left, x);
-      right = Math.max(right, x);
-    }
-  }
-  return right >= left ? (right - left + 1) / scale : 0;
-}
 
 test('the address\'s choices, then the keys 1, 2 and F2, give the setup screens of the same options', async () => {
   const options = ['--computer', '2', '--level', 'easy', '--colours', 'distinct'];

@@ -204,3 +204,24 @@ export async function closeClean(game) {
   assert.deepEqual(game.errors, [], 'the page logged errors');
   await game.context.close();
 }
+
+// The views end above this row; the scoreboard is below it.
+export const ScoreboardTop = 300;
+
+// The columns of the left (player 1, red) or right (player 2, green) view holding a pixel of that
+// player's bright trail in the classic colours: how wide the trail lies across the view.
+export function trailWidth(picture, scale, player) {
+  const half = picture.width / 2;
+  let left = Infinity;
+  let right = -Infinity;
+  for (let y = 0; y < ScoreboardTop * scale; ++y) {
+    for (let x = player === 0 ? 0 : half; x < (player === 0 ? half : picture.width); ++x) {
+      const [r, g, b] = picture.rgb.subarray((y * picture.width + x) * 3, (y * picture.width + x) * 3 + 3);
+      const bright = player === 0 ? r > 200 && g < 120 && b < 120 : g > 200 && r < 150 && b < 150;
+      if (!bright) continue;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+  }
+  return right >= left ? (right - left + 1) / scale : 0;
+}

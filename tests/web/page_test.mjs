@@ -5,14 +5,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  Height, LateEscape, SetupShotMs, browser, canvasPicture, closeClean, firstDifference, openGame,
-  runScript, server, shareSiteAndBrowser, speakerChanges, startSound, waitForPicture,
+  Height, LateEscape, ScoreboardTop, SetupShotMs, browser, canvasPicture, closeClean,
+  firstDifference, openGame, runScript, server, shareSiteAndBrowser, speakerChanges, startSound,
+  trailWidth, waitForPicture,
 } from './page_harness.mjs';
 
 shareSiteAndBrowser();
 
-// The views end above this row; the scoreboard is below it.
-const ScoreboardTop = 300;
 
 test('the setup screen is the scripted picture pixel for pixel at each whole scale', async () => {
   const expected = runScript(LateEscape, [SetupShotMs]).shots[0];
@@ -54,23 +53,6 @@ test('Up, Down, Left and Right change the previews as in the scripted run', asyn
   await closeClean(game);
 });
 
-// The columns of the left (player 1, red) or right (player 2, green) view holding a pixel of that
-// player's bright trail: how wide the trail lies across the view.
-function trailWidth(picture, scale, player) {
-  const half = picture.width / 2;
-  let left = Infinity;
-  let right = -Infinity;
-  for (let y = 0; y < ScoreboardTop * scale; ++y) {
-    for (let x = player === 0 ? 0 : half; x < (player === 0 ? half : picture.width); ++x) {
-      const [r, g, b] = picture.rgb.subarray((y * picture.width + x) * 3, (y * picture.width + x) * 3 + 3);
-      const bright = player === 0 ? r > 200 && g < 120 && b < 120 : g > 200 && r < 150 && b < 150;
-      if (!bright) continue;
-      left = Math.min(left, x);
-      right = Math.max(right, x);
-    }
-  }
-  return right >= left ? (right - left + 1) / scale : 0;
-}
 
 test('Enter starts a match and both players steer with their own keys', async () => {
   const game = await openGame(browser, server.url);
