@@ -29,18 +29,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// The first line where two texts differ, for the failure message.
-std::string FirstDifferentLine(const std::string& a, const std::string& b) {
-  std::istringstream la(a), lb(b);
-  std::string x, y;
-  for (int line = 1;; ++line) {
-    const bool more_a = static_cast<bool>(std::getline(la, x));
-    const bool more_b = static_cast<bool>(std::getline(lb, y));
-    if (!more_a && !more_b) return "none";
-    if (x != y || more_a != more_b) return "line " + std::to_string(line) + ": \"" + x + "\" against \"" + y + "\"";
-  }
-}
-
 struct Outputs {
   CommandRun Run;
   std::vector<std::pair<std::string, std::string>> Files;  // name and bytes, sorted by name

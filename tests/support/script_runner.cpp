@@ -163,3 +163,14 @@ ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_t
   if (fs::exists(final_path)) run.Final = ReadPicture(final_path.string());
   return run;
 }
+
+std::string FirstDifferentLine(const std::string& a, const std::string& b) {
+  std::istringstream la(a), lb(b);
+  std::string x, y;
+  for (int line = 1;; ++line) {
+    const bool more_a = static_cast<bool>(std::getline(la, x));
+    const bool more_b = static_cast<bool>(std::getline(lb, y));
+    if (!more_a && !more_b) return "none";
+    if (x != y || more_a != more_b) return "line " + std::to_string(line) + ": \"" + x + "\" against \"" + y + "\"";
+  }
+}

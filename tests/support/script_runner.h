@@ -70,3 +70,7 @@ CommandRun RunScriptCommand(const std::vector<std::string>& args, const std::str
 
 // Reads an indexed PNG written by zolt2-script; throws std::runtime_error on any fault.
 Picture ReadPicture(const std::string& path);
+
+// The first line where two texts differ ("line N: "A" against "B""), or "none", for a failure
+// message.
+std::string FirstDifferentLine(const std::string& a, const std::string& b);
