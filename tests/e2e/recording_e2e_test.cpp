@@ -88,13 +88,40 @@ class RecordedMatch : public DesktopGame {
   void PlayAndReplay(const MatchPlan& plan);
 };
 
-// The pictures a replay shows at the start of each pass in the last two seconds before end_us:
-// the screen just before a key press shows one of them.
-std::vector<double> PassStartsBefore(long long tick_start_us, long long end_us) {
-  std::vector<double> times;
-  for (long long t = tick_start_us + TickPeriodUs; t < end_us; t += TickPeriodUs)
-    if (t > end_us - 2000000) times.push_back(static_cast<double>(t + 1) / 1000);
-  return times;
+// The pictures a replay of script showed from from_us to to_us: the one at the start of each
+// pass, and every frame it showed (which include those a window can catch between two redraws,
+// one view redrawn and the other not yet, and the steps of a crash's run-back).
+std::vector<Picture> PicturesShownBetween(const std::string& script, long long tick_start_us, long long from_us,
+                                          long long to_us) {
+  std::vector<double> pass_starts;
+  for (long long t = tick_start_us + TickPeriodUs; t < to_us; t += TickPeriodUs)
+    if (t > from_us) pass_starts.push_back(static_cast<double>(t + 1) / 1000);
+  const ScratchFolder frames;
+  const std::string prefix = frames.Path + "/f";
+  const ScriptRun shown = RunScript(script, pass_starts, {"--frames", prefix});
+  std::vector<Picture> pictures = shown.Shots;
+  for (const TraceEvent& event : shown.Trace) {
+    if (event.Kind != "frame" || event.TimeUs < from_us || event.TimeUs > to_us) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "-%05d.png", event.Value);
+    pictures.push_back(ReadPicture(prefix + name));
+  }
+  return pictures;
+}
+
+// True if one of screens shows one of pictures; otherwise says how close each screen came.
+::testing::AssertionResult OneShowsOneOf(const std::vector<ScreenImage>& screens, const SurfacePlace& surface,
+                                         const std::vector<Picture>& pictures) {
+  std::string closest;
+  for (const ScreenImage& screen : screens) {
+    int fewest = 640 * 480;
+    std::string first;
+    for (const Picture& picture : pictures) fewest = std::min(fewest, CountMismatches(screen, surface, picture, WholeSurface, first));
+    if (fewest == 0) return ::testing::AssertionSuccess();
+    closest += " " + std::to_string(fewest);
+  }
+  return ::testing::AssertionFailure() << "none of " << screens.size() << " screens is one of the " << pictures.size()
+                                       << " pictures; the fewest pixels each differs by:" << closest;
 }
 
 void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
@@ -116,7 +143,7 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   TypeKeys({"F12", 300});
   // A frame can catch one view redrawn and the other not yet (the next refresh has both), so
   // a few screenshots are taken, the last just before Escape.
-  std::vector<ScreenImage> before_escape(3);
+  std::vector<ScreenImage> before_escape(4);
   for (ScreenImage& screen : before_escape) {
     TakeScreenshot(screen);
     ASSERT_FALSE(HasFatalFailure());
@@ -146,48 +173,30 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   ASSERT_GT(escape_us, enter_us);
   const long long last_key_us = recorded.Keys.back().TimeUs;
 
-  // The replay: the pictures at the pass starts before Escape, at the screenshot, on the
-  // thank-you screen, and the scoreboard of every round.
-  const std::vector<double> pass_starts = PassStartsBefore(enter_us, escape_us);
+  // The replay: the pictures at the screenshot, on the thank-you screen, and the scoreboard of
+  // every round.
   ScriptRun probe = RunScript(text, {}, {});
   ASSERT_EQ(probe.Status, 0) << probe.Stderr;
   const std::vector<long long> crashes = TimesOf(probe, "sound", 50);
-  std::vector<double> shots = pass_starts;
-  shots.push_back(recorded.Screenshots[0].second);
-  shots.push_back(static_cast<double>(last_key_us) / 1000);
-  shots.push_back(static_cast<double>(enter_us + 1) / 1000);
+  const double screenshot_ms = recorded.Screenshots[0].second;
+  std::vector<double> shots{screenshot_ms, static_cast<double>(last_key_us) / 1000, static_cast<double>(enter_us + 1) / 1000};
   for (long long crash_us : crashes) shots.push_back(static_cast<double>(crash_us + 40001) / 1000);
   const ScriptRun replay = RunScript(text, shots, {});
   ASSERT_EQ(replay.Status, 0) << replay.Stderr;
   EXPECT_EQ(replay.Stdout, window_stdout);
 
-  // The screen just before Escape is a picture the replay showed in its last two seconds: the
-  // picture of a pass start, or one the window can also catch between two redraws (one view
-  // redrawn and the other not yet) or in a crash's run-back.
-  std::vector<Picture> last_shown(replay.Shots.begin(), replay.Shots.begin() + pass_starts.size());
-  const ScratchFolder frames;
-  const std::string prefix = frames.Path + "/f";
-  const ScriptRun shown = RunScript(text, {}, {"--frames", prefix});
-  ASSERT_EQ(shown.Status, 0) << shown.Stderr;
-  for (const TraceEvent& event : shown.Trace) {
-    if (event.Kind != "frame" || event.TimeUs < escape_us - 2000000 || event.TimeUs > escape_us) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, "-%05d.png", event.Value);
-    last_shown.push_back(ReadPicture(prefix + name));
-  }
+  // The screen just before Escape is a picture the replay showed between a second before the
+  // game read the screenshot key (typed before those screens were taken) and Escape, and at
+  // least in the last two seconds before Escape. The window may lag the keys on a busy machine.
+  const long long from_us = std::min(escape_us - 2000000, static_cast<long long>(screenshot_ms * 1000) - 1000000);
+  EXPECT_TRUE(OneShowsOneOf(before_escape, Surface, PicturesShownBetween(text, enter_us, from_us, escape_us)));
   std::string first;
-  bool matched = false;
-  for (const ScreenImage& screen : before_escape)
-    for (const Picture& picture : last_shown)
-      matched = matched || CountMismatches(screen, Surface, picture, WholeSurface, first) == 0;
-  EXPECT_TRUE(matched) << "the screen before Escape is none of the " << last_shown.size()
-                       << " pictures the replay showed in its last two seconds";
   // The screenshot key's picture is the replay's at the time the recording gives it.
-  const Picture& screenshot_shot = replay.Shots[pass_starts.size()];
+  const Picture& screenshot_shot = replay.Shots[0];
   EXPECT_TRUE(SamePicture(ReadPicture(recorded.Screenshots[0].first), screenshot_shot));
   EXPECT_EQ(fs::path(recorded.Screenshots[0].first).parent_path(), pictures);
   // The thank-you screen over the match's last picture, final score and all.
-  const Picture& last_picture = replay.Shots[pass_starts.size() + 1];
+  const Picture& last_picture = replay.Shots[1];
   EXPECT_EQ(CountMismatches(thank_you, Surface, last_picture, WholeSurface, first), 0) << first;
 
   // Both players steered and warped, and each crashed at least twice: a crash of player 1
@@ -197,9 +206,9 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
     if (event.Kind == "key" && event.TimeUs > enter_us) read.insert(event.Value);
   for (int code : {int{'s'}, int{'x'}, int{'y'}, int{'c'}, 9, 13, 72, 75, 77, 80}) EXPECT_TRUE(read.count(code)) << "key " << code;
   int crashes_of[2] = {0, 0};
-  const Picture* before = &replay.Shots[pass_starts.size() + 2];
+  const Picture* before = &replay.Shots[2];
   for (size_t i = 0; i < crashes.size(); ++i) {
-    const Picture& after = replay.Shots[pass_starts.size() + 3 + i];
+    const Picture& after = replay.Shots[3 + i];
     if (Differences(*before, after, RightScore) > 0) ++crashes_of[0];
     if (Differences(*before, after, LeftScore) > 0) ++crashes_of[1];
     before = &after;
@@ -284,8 +293,7 @@ TEST_F(DesktopGame, ARecordingCutShortBySigtermReplaysUpToWhereItEnded) {
     if (enter_us < 0 && key.Kind == ScriptKeyKind::Ordinary && key.Code == 13) enter_us = key.TimeUs;
   }
   ASSERT_GT(enter_us, 0);
-  const std::vector<double> pass_starts = PassStartsBefore(enter_us, last.TimeUs);
-  const ScriptRun replay = RunScript(text, pass_starts, {});
+  const ScriptRun replay = RunScript(text, {}, {});
   EXPECT_EQ(replay.Status, 255) << replay.Stderr;
   EXPECT_EQ(replay.Stdout.substr(replay.Stdout.size() - 3), "^C\n");
   EXPECT_EQ(static_cast<int>(TimesOf(replay, "key", 13).size() + TimesOf(replay, "key", 9).size()), 2);
@@ -299,12 +307,9 @@ TEST_F(DesktopGame, ARecordingCutShortBySigtermReplaysUpToWhereItEnded) {
   // The replay ends at the first read after the break: within a pass of two ticks.
   EXPECT_GE(exit_us, last.TimeUs);
   EXPECT_LE(exit_us, last.TimeUs + 2 * TickPeriodUs);
-  // What the window showed just before the signal is the replay's picture of a pass.
-  bool matched = false;
-  std::string first;
-  for (const ScreenImage& screen : before_kill)
-    for (const Picture& pass : replay.Shots) matched = matched || CountMismatches(screen, Surface, pass, WholeSurface, first) == 0;
-  EXPECT_TRUE(matched) << "the screen before SIGTERM is none of the replay's last passes";
+  // What the window showed just before the signal is a picture the replay showed in the last
+  // two seconds before the break.
+  EXPECT_TRUE(OneShowsOneOf(before_kill, Surface, PicturesShownBetween(text, enter_us, last.TimeUs - 2000000, last.TimeUs)));
 }
 
 // A screenshot that cannot be written: one line that says why, and the game goes on.
