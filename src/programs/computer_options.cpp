@@ -37,3 +37,15 @@ bool ApplySeed(std::string_view value, std::string& error) {
   error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
   return false;
 }
+
+std::string ComputerChoicesAsOptions() {
+  std::string options;
+  for (int p = 0; p < 2; ++p) {
+    if (!ComputerPlays[p]) continue;
+    const std::string player = std::to_string(p + 1);
+    options += (options.empty() ? "" : " ") + ("--computer " + player + " --level " + player + "=") +
+               std::string(ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])]);
+  }
+  if (ComputerPlays[0] || ComputerPlays[1]) options += " --seed " + std::to_string(ComputerSeed);
+  return options;
+}

@@ -12,6 +12,10 @@ bool ApplyLevel(std::string_view value, std::string& error);
 // A whole number from 0: the seed of the computer's choices among equal moves.
 bool ApplySeed(std::string_view value, std::string& error);
 
+// The computer players chosen, as the options above would choose them ("--computer 2 --level
+// 2=hard --seed 0"), for a recording's "#!" line; empty when the computer plays no one.
+std::string ComputerChoicesAsOptions();
+
 inline constexpr CommandLineOption ComputerOption{"--computer", "1|2|both",
                                                   "the computer plays player 1, player 2 or both", ApplyComputer};
 inline constexpr CommandLineOption LevelOption{

@@ -144,13 +144,7 @@ void TakeReplayOptions() {
 
 std::string RunChoicesAsOptions() {
   std::string options = SettingValue(Setting::Colours) == 1 ? "--colours distinct" : "";
-  const auto add = [&options](const std::string& words) { options += (options.empty() ? "" : " ") + words; };
-  for (int p = 0; p < 2; ++p) {
-    if (!ComputerPlays[p]) continue;
-    const std::string player = std::to_string(p + 1);
-    add("--computer " + player + " --level " + player + "=" +
-        std::string(ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])]));
-  }
-  if (ComputerPlays[0] || ComputerPlays[1]) add("--seed " + std::to_string(ComputerSeed));
+  const std::string computer = ComputerChoicesAsOptions();
+  if (!computer.empty()) options += (options.empty() ? "" : " ") + computer;
   return options;
 }

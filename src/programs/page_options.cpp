@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/message_text.h"
+#include "platform/web/web_recording.h"
 #include "programs/command_line_table.h"
 #include "programs/computer_options.h"
 #include "render/palette.h"
@@ -17,30 +18,72 @@ namespace {
 
 constexpr int UsageStatus = 2;
 
+struct PageChoices {
+  bool Distinct;  // the colours chosen: orange and blue
+  bool Replay;    // the page holds a recording to replay
+};
+
+PageChoices Choices;
+
 bool ApplyColours(std::string_view value, std::string& error) {
   if (value == "classic" || value == "distinct") {
-    ChooseColours(value == "distinct" ? PlayerColours::Distinct : PlayerColours::Classic);
+    Choices.Distinct = value == "distinct";
+    ChooseColours(Choices.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
     return true;
   }
   error = "bad --colours " + QuoteText(value) + " (classic or distinct expected)";
   return false;
 }
 
-constexpr std::array<CommandLineOption, 4> PageOptions{{
+bool ApplyReplay(std::string_view, std::string&) {
+  Choices.Replay = true;
+  return true;
+}
+
+constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
+                                          "the players' colours: red and green, or orange and blue", ApplyColours};
+// The choices a recording's "#!" line may make.
+constexpr std::array<CommandLineOption, 4> RunOptions{{ComputerOption, LevelOption, SeedOption, ColoursOption}};
+constexpr std::array<CommandLineOption, 5> PageOptions{{
     ComputerOption,
     LevelOption,
     SeedOption,
-    {"--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours},
+    ColoursOption,
+    {"--replay", "", "replay the key script the page holds, with its choices", ApplyReplay},
 }};
+
+[[noreturn]] void Refuse(const char* what, const std::string& error) {
+  std::fprintf(stderr, "%s: %s.\n", what, error.c_str());
+  Halt(UsageStatus);
+}
+
+// A replay makes the choices of the run it recorded, not the address's.
+void StartReplay() {
+  std::string error;
+  if (!PageReplayStart(error)) Refuse("The recording to replay was refused", error);
+  if (ReadCommandLine(RunOptions, PageReplayRunOptions(), error) != CommandLineOutcome::Run)
+    Refuse("The recording to replay was refused: its #! line", error);
+}
+
+// The run's choices as options, for the recording's "#!" line.
+std::string ChoicesAsOptions() {
+  std::string options = Choices.Distinct ? "--colours distinct" : "";
+  const std::string computer = ComputerChoicesAsOptions();
+  if (!computer.empty()) options += (options.empty() ? "" : " ") + computer;
+  return options;
+}
 
 }  // namespace
 
 void ReadPageOptions(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
-  if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) return;
+  if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
+    if (Choices.Replay) StartReplay();
+    PageRecordingBegin(ChoicesAsOptions());
+    return;
+  }
   // The page only ever passes the options above with a value: anything else is a fault of its own.
   if (error.empty()) error = "the page passed an option the game does not take";
-  std::fprintf(stderr, "The address's settings were refused: %s.\n", error.c_str());
-  Halt(UsageStatus);
+  Refuse("The address's settings were refused", error);
 }

@@ -71,6 +71,12 @@ Clock::duration PausedTotal() {
   return Pause.Active ? Pause.Total + (Clock::now() - Pause.Since) : Pause.Total;
 }
 
+double UnpausedNowMs() {
+  const Clock::time_point now = Clock::now();
+  const Clock::duration paused = Pause.Active ? Pause.Total + (now - Pause.Since) : Pause.Total;
+  return std::chrono::duration<double, std::milli>(now.time_since_epoch() - paused).count();
+}
+
 void PauseHold() {
   if (!Pause.Active || Pause.Holding) return;
   Pause.Holding = true;

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "platform/files/recording_lines.h"
 #include "platform/files/script_file.h"
 #include "platform/message_text.h"
-#include "platform/sdl/paced_clock.h"
+#include "platform/sdl/pause.h"
+#include "platform/shared/paced_clock.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ void WriteRecordingLine(const std::string& line) {
   }
 }
 
-std::string HeaderLine() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return std::string("# zolt2 ") + ZOLT_VERSION + ", recorded " + date +
-         "; play it again with zolt2 --replay FILE or zolt2-script FILE\n";
-}
-
 bool OpenRecording(std::string& error) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (Recording.Overwrite ? O_TRUNC : O_EXCL);
   Recording.File = open(Recording.RecordPath.c_str(), flags, 0666);
@@ -67,7 +58,7 @@ bool OpenRecording(std::string& error) {
                             : "cannot write the recording " + name + ": " + std::strerror(errno);
     return false;
   }
-  WriteRecordingLine(HeaderLine());
+  WriteRecordingLine(RecordingHeaderLine(ZOLT_VERSION, "with zolt2 --replay FILE or zolt2-script FILE"));
   if (!Recording.WriteFailed) return true;
   error = "cannot write the recording " + QuoteText(Recording.RecordPath, QuotedPathBytes);
   return false;
@@ -119,12 +110,12 @@ bool StartRecordingOrReplay(std::string& error) {
   if (!Recording.ReplayPath.empty()) {
     ScriptKeyList keys;
     if (!ReadReplay(keys, error)) return false;
-    PacedClockStart(true, std::move(keys));
+    PacedClockStart(true, std::move(keys), UnpausedNowMs);
     return true;
   }
   if (Recording.RecordPath.empty()) return true;
   if (!OpenRecording(error)) return false;
-  PacedClockStart(false, {});
+  PacedClockStart(false, {}, UnpausedNowMs);
   return true;
 }
 
@@ -137,31 +128,16 @@ void RecordRunOptions(const std::string& options) {
 }
 
 void RecordKeyTaken(uint8_t code, bool extended) {
-  if (Recording.File < 0) return;
-  ScriptKey key{};
-  key.TimeUs = PacedNowUs();
-  key.Kind = extended ? ScriptKeyKind::Extended : ScriptKeyKind::Ordinary;
-  key.Code = code;
-  WriteRecordingLine(FormatScriptLine(key));
+  if (Recording.File >= 0) WriteRecordingLine(RecordedKeyLine(PacedNowUs(), code, extended));
 }
 
 void RecordScreenshot(const std::string& path) {
-  if (Recording.File < 0) return;
-  // zolt2-script --shot T: everything drawn before T, so just past the time reached.
-  WriteRecordingLine("# screenshot " + EscapeText(path) + " shows --shot " + FormatMilliseconds(PacedNowUs() + 1) +
-                     "\n");
+  if (Recording.File >= 0) WriteRecordingLine(RecordedScreenshotLine(path, PacedNowUs()));
 }
 
 void FinishRecording(int status) {
   if (Recording.File < 0) return;
-  if (status == 255) {
-    ScriptKey key{};
-    key.TimeUs = PacedBreakTimeUs();
-    key.Kind = ScriptKeyKind::Break;
-    std::string line = FormatScriptLine(key);
-    line.insert(line.size() - 1, " # the game was ended here (closed, a signal or a break)");
-    WriteRecordingLine(line);
-  }
+  if (status == 255) WriteRecordingLine(RecordedBreakLine(PacedBreakTimeUs()));
   close(Recording.File);
   Recording.File = -1;
 }

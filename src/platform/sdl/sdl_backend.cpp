@@ -16,7 +16,6 @@
 #include "platform/console.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
-#include "platform/sdl/paced_clock.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/overlay.h"
@@ -26,6 +25,7 @@
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/volume.h"
 #include "platform/sdl/window.h"
+#include "platform/shared/paced_clock.h"
 
 namespace {
 
@@ -98,6 +98,13 @@ void SdlPoll() {
 
 void WaitUntil(SteadyTime deadline);
 
+// The steady time of a paced clock's deadline, which is on the clock that stands still while
+// paused: the wait itself moves on by any pause that comes in it.
+SteadyTime SteadyTimeOf(double deadline_ms) {
+  const std::chrono::duration<double, std::milli> left(deadline_ms - UnpausedNowMs());
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(left);
+}
+
 // A replay's key waits last until the next key of the script is due; when none is left, the
 // replay ends as zolt2-script does.
 void ReplayWaitForKey() {
@@ -106,7 +113,7 @@ void ReplayWaitForKey() {
     std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
     Halt(3);
   }
-  WaitUntil(PacedDeadline(key_us, false));
+  WaitUntil(SteadyTimeOf(PacedDeadline(key_us)));
   PacedAdvanceTo(key_us);
 }
 
@@ -125,7 +132,7 @@ void SdlWaitForKey() {
 void SdlDelay(uint16_t delay_ms) {
   if (PacedClockOn()) {
     const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
-    WaitUntil(PacedDeadline(end_us, true));
+    WaitUntil(SteadyTimeOf(PacedDelayDeadline(end_us, UnpausedNowMs())));
     PacedAdvanceTo(end_us);
     return;
   }
@@ -177,7 +184,7 @@ void SdlWaitForTick() {
   if (PacedClockOn()) {
     if (!PacedTickRunning()) return;
     const int64_t tick_us = PacedNextTickUs();
-    WaitUntil(PacedDeadline(tick_us, false));
+    WaitUntil(SteadyTimeOf(PacedDeadline(tick_us)));
     PacedAdvanceTo(tick_us);
     return;
   }

@@ -8,13 +8,9 @@ extern "C" {
 // the game has stood paused.
 double zolt_page_now_ms();
 // Yields to the browser until deadline_ms (Infinity: no deadline), or earlier when a key or a
-// pad changes, a tick falls due, or (want_frame) an animation frame begins. Returns
-// PageWokeForFrame when it woke at the start of an animation frame.
+// pad changes or (want_frame) an animation frame begins. Returns PageWokeForFrame when it woke
+// at the start of an animation frame.
 int zolt_page_wait(double deadline_ms, int want_frame);
-// Ticks fallen due since the last call (0 while the tick is stopped).
-int zolt_page_take_ticks();
-void zolt_page_tick_start(double period_ms);
-void zolt_page_tick_stop();
 // The oldest key press not yet taken, packed by PackedKey below; -1 when there is none.
 int zolt_page_take_key();
 // The animation frames the page has seen begin.
@@ -29,6 +25,12 @@ void zolt_page_write_text(const char* text, int size);
 void zolt_page_exit(int status);
 // Writes the state of the browser's first PagePadCount gamepads at out, PagePadWords each.
 void zolt_page_read_pads(int32_t* out);
+// The next lines of the game's recording (a key script), which the page keeps.
+void zolt_page_record(const char* text, int size);
+// The size in bytes of the key script the page holds for a replay; -1 when it holds none.
+int zolt_page_replay_size();
+// Copies that script to out (zolt_page_replay_size() bytes).
+void zolt_page_replay_copy(char* out);
 // The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
 int zolt_page_refused_allocation();
 }

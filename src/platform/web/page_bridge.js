@@ -6,9 +6,6 @@ mergeInto(LibraryManager.library, {
   zolt_page_wait: function (deadline_ms, want_frame) {
     return Asyncify.handleAsync(function () { return Module.page.wait(deadline_ms, want_frame !== 0); });
   },
-  zolt_page_take_ticks: function () { return Module.page.takeTicks(); },
-  zolt_page_tick_start: function (period_ms) { Module.page.tickStart(period_ms); },
-  zolt_page_tick_stop: function () { Module.page.tickStop(); },
   zolt_page_take_key: function () { return Module.page.takeKey(); },
   zolt_page_frame_count: function () { return Module.page.frameCount(); },
   zolt_page_show: function (rgba, x, y, w, h) { Module.page.show(HEAPU8, rgba, x, y, w, h); },
@@ -17,5 +14,8 @@ mergeInto(LibraryManager.library, {
   zolt_page_write_text: function (text, size) { Module.page.writeText(UTF8ToString(text, size)); },
   zolt_page_exit: function (status) { Module.page.exit(status); },
   zolt_page_read_pads: function (out) { Module.page.readPads(HEAP32, out >> 2); },
+  zolt_page_record: function (text, size) { Module.page.record(HEAPU8.slice(text, text + size)); },
+  zolt_page_replay_size: function () { return Module.page.replayBytes ? Module.page.replayBytes.length : -1; },
+  zolt_page_replay_copy: function (out) { HEAPU8.set(Module.page.replayBytes, out); },
   zolt_page_refused_allocation: function () { return Module.page.refusedAllocation(); },
 });

@@ -1,17 +1,22 @@
 // The web back end's hooks. The program runs on the page's only thread, so every wait yields to
 // the browser (an Asyncify suspension in zolt_page_wait) and takes what arrived when it resumes:
-// keys, pad changes, ticks and animation frames.
+// keys, pad changes and animation frames. The game runs on the paced virtual clock, as the
+// desktop's does while it records: each delay, tick wait and key wait moves the clock by
+// zolt2-script's rules and delivers the ticks that fall in it, and the waits on the page's clock
+// only hold the game back until real time has caught up. So every game the page plays is
+// recorded as it was played (web_recording.h), and a replay plays as zolt2-script does.
 #include "platform/web/web_backend.h"
 
-#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/ticker.h"
+#include "platform/shared/paced_clock.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_pads.h"
+#include "platform/web/web_recording.h"
 #include "platform/web/web_screen.h"
 
 namespace {
@@ -25,20 +30,14 @@ struct BackendState {
   // program has not waited on anything else since; see SpeakerTimeMs.
   bool HoldingDelayEnd;
   double DelayEndMs;
-  uint64_t TicksDelivered;
 };
 
 BackendState Backend;
 
 double NowMs() { return zolt_page_now_ms(); }
 
-// Takes in what the page has gathered: ticks first (as an interrupt would have come in while
-// the program was waiting), then keys and pads.
+// Takes in what the page has gathered: keys and pads (the ticks come with the virtual clock).
 void Pump() {
-  for (int ticks = zolt_page_take_ticks(); ticks > 0; --ticks) {
-    DeliverTick();
-    ++Backend.TicksDelivered;
-  }
   KeysTake();
   PadsTake();
 }
@@ -86,8 +85,31 @@ void WebPoll() {
   ShowIfDue();
 }
 
+// Waits on the page's clock until deadline_ms has come.
+void WaitFor(double deadline_ms) {
+  Pump();
+  ShowIfDue();
+  while (NowMs() < deadline_ms) WaitUntil(deadline_ms);
+}
+
+// A replay's key waits last until the next key of the script is due; when none is left, the
+// replay ends as zolt2-script does.
+void ReplayWaitForKey() {
+  int64_t key_us = 0;
+  if (!PacedNextKeyUs(key_us)) {
+    std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
+    Halt(3);
+  }
+  WaitFor(PacedDeadline(key_us));
+  PacedAdvanceTo(key_us);
+}
+
 void WebWaitForKey() {
+  if (PacedClockReplays()) return ReplayWaitForKey();
+  PacedKeyWaitStarts();
   while (!KeyPressed()) WaitUntil(INFINITY);
+  // A key wait lasts as long on the virtual clock as it did on the page's.
+  PacedAdvanceTo(PacedRealNowUs());
 }
 
 // The time of a speaker change. The page's timers wake a little late (a millisecond or a few),
@@ -101,9 +123,10 @@ double SpeakerTimeMs() {
 }
 
 void WebDelay(uint16_t delay_ms) {
-  const double deadline = SpeakerTimeMs() + delay_ms;
-  Pump();
-  while (NowMs() < deadline) WaitUntil(deadline);
+  const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
+  const double deadline = PacedDelayDeadline(end_us, SpeakerTimeMs());
+  WaitFor(deadline);
+  PacedAdvanceTo(end_us);
   Backend.HoldingDelayEnd = true;
   Backend.DelayEndMs = deadline;
 }
@@ -117,20 +140,15 @@ void WebSound(uint16_t frequency_hz) {
 
 void WebNoSound() { WebSound(0); }
 
-void WebTickStart() {
-  zolt_page_tick_start(std::chrono::duration<double, std::milli>(TickPeriod(1)).count());
-}
+void WebTickStart() { PacedTickStart(); }
 
-void WebTickStop() { zolt_page_tick_stop(); }
+void WebTickStop() { PacedTickStop(); }
 
 void WebWaitForTick() {
-  const uint64_t seen = Backend.TicksDelivered;
-  for (;;) {
-    Pump();
-    ShowIfDue();
-    if (Backend.TicksDelivered != seen) return;
-    WaitUntil(INFINITY);
-  }
+  if (!PacedTickRunning()) return;
+  const int64_t tick_us = PacedNextTickUs();
+  WaitFor(PacedDeadline(tick_us));
+  PacedAdvanceTo(tick_us);
 }
 
 void WebClearText() { zolt_page_clear_text(); }
@@ -141,7 +159,7 @@ void WebWriteText(std::string_view text) { zolt_page_write_text(text.data(), sta
 // the page drops the module (or starts a new one to play again). Ending the runtime instead
 // would throw out of the resumed wait, an error on the page's console.
 [[noreturn]] void WebExit(int status) {
-  zolt_page_tick_stop();
+  PageRecordingEnd(status);
   zolt_page_exit(status);
   for (;;) zolt_page_wait(INFINITY, 0);
 }
@@ -151,7 +169,7 @@ const PlatformBackend WebBackend = {
     .FrameBarrier = WebFrameBarrier, .Poll = WebPoll, .WaitForKey = WebWaitForKey,
     .Delay = WebDelay, .Sound = WebSound, .NoSound = WebNoSound,
     .TickStart = WebTickStart, .TickStop = WebTickStop, .WaitForTick = WebWaitForTick,
-    .ClearText = WebClearText, .WriteText = WebWriteText, .KeyRead = nullptr, .KeyTaken = nullptr,
+    .ClearText = WebClearText, .WriteText = WebWriteText, .KeyRead = nullptr, .KeyTaken = PageRecordKey,
     .Exit = WebExit,
 };
 
@@ -159,6 +177,7 @@ const PlatformBackend WebBackend = {
 
 void StartWebBackend() {
   PadsReset();
+  PageRecordingReset();
   RefuseHeapRequest(zolt_page_refused_allocation());
   RegisterBackend(&WebBackend);
 }

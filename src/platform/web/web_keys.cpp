@@ -1,10 +1,13 @@
 // The page's key presses into the key queue: each press is one entry (or a break), read by its
 // position through the shared key table, printable characters other than letters by the text.
+// While the page replays a recording, only the ways out act.
 #include "platform/web/web_keys.h"
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/shared/key_translation.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/web_recording.h"
 
 namespace {
 
@@ -14,6 +17,12 @@ void TakeKey(int packed) {
                           (packed & PackedKey::NumLock) != 0};
   const KeyAction action =
       TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
+  // A replay takes no game keys; Escape and the break still end it.
+  if (PageReplays()) {
+    const bool escape = action.Kind == KeyActionKind::Code && action.Value == KeyCode::Escape;
+    if (escape || action.Kind == KeyActionKind::Break) BreakExit();
+    return;
+  }
   switch (action.Kind) {
     // A full queue drops the key, as a PC's keyboard buffer does.
     case KeyActionKind::Code: EnqueueKey(action.Value); return;

@@ -1,16 +1,15 @@
 // The page around the game: it starts the WebAssembly module and stands in for the PC around it.
-// It owns the canvas, the page's clock and the tick, the key presses, the gamepads and the
-// speaker (Web Audio), and shows the text screen when the program ends. The module calls it
-// through page_bridge.js; every wait of the program is a promise of wait() below.
+// It owns the canvas, the page's clock, the key presses, the gamepads and the speaker (Web
+// Audio), keeps the recording the game makes of itself, and shows the text screen when the
+// program ends. The module calls it through page_bridge.js; every wait of the program is a
+// promise of wait() below. A key script dropped on the page (or chosen with its button) is
+// replayed in a new run.
 'use strict';
 
 (function () {
   const Width = 640;
   const Height = 480;
   const WokeForFrame = 1;
-  // Further behind than this many ticks, the tick starts counting again from now (as the
-  // desktop's tick thread does after a suspend) instead of delivering a burst.
-  const MaxTicksBehind = 4;
   // Speaker changes are stamped on the page's clock and sound this much later on the audio clock.
   const AudioLatencyS = 0.03;
   // The audio clock and the page's clock are matched again when they drift apart this far.
@@ -59,6 +58,8 @@
   // How the picture fills the page, in the order Shift+F12 steps through them (see fit()).
   const ScaleModes = ['whole', 'sharp', 'nearest'];
   const VolumeStep = 10;
+  // A recording of a whole match to 99 is some hundred kilobytes: a file far bigger is no recording.
+  const LargestReplayBytes = 16 << 20;
   const NoteMs = 1500;
 
   const $ = (id) => document.getElementById(id);
@@ -79,6 +80,8 @@
       // (null when no audio plays), frequency (0: silence).
       this.speakerLog = [];
       this.started = false;     // the first gesture has come (sound may start)
+      this.replay = null;       // the key script this run replays ({ name, bytes }), if any
+      this.recording = [];      // the lines of this run's recording, as the game made them
       // The pause: when it began on the page's clock (null: not paused), and all pauses so far.
       this.pausedAt = null;
       this.pausedTotal = 0;
@@ -100,9 +103,13 @@
 
     // ---- the program's run ----
 
-    start() {
+    // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script.
+    start(replay = null) {
       this.resetRun();
       this.running = true;
+      this.replay = replay;
+      this.replayBytes = replay ? replay.bytes : null;
+      if (replay) this.note('REPLAY: ' + replay.name);
       const page = this;
       ZoltGame({
         page: this,
@@ -115,9 +122,11 @@
 
     resetRun() {
       this.running = false;
+      // A run dropped while it waits (a replay started in its place) is never woken again.
+      if (this.waiter) for (const timer of this.waiter.timers) clearTimeout(timer);
       this.waiter = null;
-      this.tickStop();
       this.keys = [];
+      this.recording = [];
       this.frames = 0;
       this.framePending = false;
       this.text = '';
@@ -127,13 +136,14 @@
       this.stopTone(this.audio ? this.audio.currentTime : 0);
       this.toneHz = 0;
       $('textscreen').style.display = 'none';
+      $('download').hidden = true;
       $('stage').hidden = false;
     }
 
     // ---- waits ----
 
-    // Resolves at deadline (ms on the page's clock), or earlier when a key, a pad change or a
-    // tick arrives, or, with wantFrame, at the start of the next animation frame (WokeForFrame).
+    // Resolves at deadline (ms on the page's clock), or earlier when a key or a pad change
+    // arrives, or, with wantFrame, at the start of the next animation frame (WokeForFrame).
     // Once the program has ended it never resolves: the module stays suspended until dropped.
     wait(deadline, wantFrame) {
       if (!this.running) return new Promise(() => {});
@@ -146,7 +156,8 @@
     }
 
     // The waiter's timers: its deadline on the game's clock (none while paused: the game's
-    // clock stands still), and the next look at the pads.
+    // clock stands still, and with it the virtual clock of the recording), and the next look
+    // at the pads.
     armWaiter(waiter) {
       if (this.pausedAt !== null) return;
       if (Number.isFinite(waiter.deadline))
@@ -180,52 +191,6 @@
 
     frameCount() { return this.frames; }
 
-    // ---- the tick: absolute deadlines origin + n * period, so its rate never drifts ----
-
-    tickStart(periodMs) {
-      this.tickStop();
-      this.tickPeriod = periodMs;
-      this.tickOrigin = this.now();
-      this.tickNext = 1;
-      this.tickRunning = true;
-      if (this.pausedAt === null) this.scheduleTick();
-    }
-
-    scheduleTick() {
-      const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
-      this.tickTimer = setTimeout(() => this.tickFire(), Math.max(0, Math.ceil(deadline - this.now())));
-    }
-
-    tickFire() {
-      const now = this.now();
-      for (;;) {
-        const deadline = this.tickOrigin + this.tickNext * this.tickPeriod;
-        if (deadline > now) break;
-        ++this.ticksDue;
-        ++this.tickNext;
-        if (now - deadline > MaxTicksBehind * this.tickPeriod) {
-          this.tickOrigin = now;
-          this.tickNext = 1;
-          break;
-        }
-      }
-      this.scheduleTick();
-      this.wake(0);
-    }
-
-    tickStop() {
-      if (this.tickTimer) clearTimeout(this.tickTimer);
-      this.tickTimer = 0;
-      this.ticksDue = 0;
-      this.tickRunning = false;
-    }
-
-    takeTicks() {
-      const due = this.ticksDue;
-      this.ticksDue = 0;
-      return due;
-    }
-
     // ---- keys ----
 
     bindPage() {
@@ -247,6 +212,22 @@
       full.addEventListener('pointerdown', (event) => event.preventDefault());
       full.addEventListener('click', () => { this.toggleFullscreen(); full.blur(); });
       $('again').addEventListener('click', () => this.start());
+      $('download').addEventListener('click', () => this.downloadRecording());
+      // A key script dropped anywhere on the page, or chosen with the button, is replayed.
+      window.addEventListener('dragover', (event) => { event.preventDefault(); event.dataTransfer.dropEffect = 'copy'; });
+      window.addEventListener('drop', (event) => {
+        event.preventDefault();
+        const file = event.dataTransfer.files[0];
+        if (file) this.replayFile(file);
+      });
+      const chooser = $('replayfile');
+      const replay = $('replay');
+      replay.addEventListener('pointerdown', (event) => event.preventDefault());
+      replay.addEventListener('click', () => { chooser.click(); replay.blur(); });
+      chooser.addEventListener('change', () => {
+        if (chooser.files[0]) this.replayFile(chooser.files[0]);
+        chooser.value = '';
+      });
       const shot = $('shot');
       shot.addEventListener('pointerdown', (event) => event.preventDefault());
       shot.addEventListener('click', () => { this.screenshot(); shot.blur(); });
@@ -330,8 +311,6 @@
     // goes on where it stopped.
     pause() {
       this.pausedAt = performance.now();
-      if (this.tickTimer) clearTimeout(this.tickTimer);
-      this.tickTimer = 0;
       if (this.waiter !== null) {
         for (const timer of this.waiter.timers) clearTimeout(timer);
         this.waiter.timers = [];
@@ -346,7 +325,6 @@
       this.pausedTotal += performance.now() - this.pausedAt;
       this.pausedAt = null;
       $('paused').hidden = true;
-      if (this.tickRunning) this.scheduleTick();
       if (this.waiter !== null) this.armWaiter(this.waiter);
       // The tone that was sounding goes on.
       if (this.toneHz > 0) {
@@ -501,10 +479,7 @@
     // The picture as the game drew it, 640 x 480 whatever the scale mode, downloaded as a PNG
     // named by the date and time.
     screenshot() {
-      const stamp = new Date();
-      const two = (n) => String(n).padStart(2, '0');
-      const name = `zolt2-${stamp.getFullYear()}-${two(stamp.getMonth() + 1)}-${two(stamp.getDate())}-` +
-        `${two(stamp.getHours())}${two(stamp.getMinutes())}${two(stamp.getSeconds())}.png`;
+      const name = 'zolt2-' + Page.stamp(new Date()) + '.png';
       this.source.toBlob((blob) => {
         if (!blob) return this.note('NO SCREENSHOT: THE BROWSER MADE NO PICTURE');
         const link = document.createElement('a');
@@ -623,9 +598,37 @@
 
     message(line) { this.messages.push(line); }
 
+    // ---- the recording, and replays ----
+
+    record(bytes) { this.recording.push(bytes); }
+
+    // The recording of the run that has ended, as a key script named by the date and time.
+    downloadRecording() {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(this.recording, { type: 'text/plain' }));
+      link.download = 'zolt2-' + Page.stamp(new Date()) + '.keys';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }
+
+    static stamp(date) {
+      const two = (n) => String(n).padStart(2, '0');
+      return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}-` +
+        `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
+    }
+
+    // Reads a key script from the player's file and replays it in a new run, in place of any run
+    // going on; the game itself says whether it is a valid script.
+    replayFile(file) {
+      if (typeof ZoltGame !== 'function') return;
+      if (file.size > LargestReplayBytes) return this.notice(`${file.name} is too big to be a recording (${file.size} bytes).`);
+      file.arrayBuffer().then(
+        (buffer) => this.start({ name: file.name, bytes: new Uint8Array(buffer) }),
+        (error) => this.notice(`${file.name} could not be read: ${(error && error.message) || error}`));
+    }
+
     exit(status) {
       this.running = false;
-      this.tickStop();
       this.stopTone(this.audio ? this.audio.currentTime : 0);
       $('text').textContent = this.text;
       const ending = this.messages.slice();
@@ -635,10 +638,13 @@
       $('prompt').hidden = true;
       $('textscreen').style.display = 'flex';
       this.exitStatus = status;
+      // A run played here leaves its recording to download; a replay has its file already.
+      $('download').hidden = this.replay !== null || this.recording.length === 0;
       $('again').focus();
     }
 
     gameArguments() {
+      if (this.replay) return ['--replay'];
       const args = [];
       for (const [name, value] of this.params) if (GameSettings.includes(name)) args.push(`--${name}=${value}`);
       return args;
@@ -658,7 +664,6 @@
     // A fault that keeps the game from running at all: said in place of the picture.
     fail(text) {
       this.running = false;
-      this.tickStop();
       $('text').textContent = '';
       $('ending').textContent = text;
       $('again').hidden = true;

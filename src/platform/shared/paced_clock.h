@@ -1,5 +1,5 @@
-// The scripted program's virtual clock, kept by the window while it records or replays a game,
-// with the real clock paced to it.
+// The scripted program's virtual clock, kept by a window or a page while it records or replays a
+// game, with the real clock paced to it.
 //
 // A key script says when each key joins the queue on the virtual clock, where computing takes no
 // time, a delay lasts exactly its time and the tick falls every 54925 us from one period after it
@@ -19,20 +19,25 @@
 #include <cstdint>
 
 #include "platform/files/script_file.h"
-#include "platform/sdl/window.h"
+
+// The back end's real clock in milliseconds, standing still while the game is paused: the
+// virtual clock is paced to it.
+using PacedRealClock = double (*)();
 
 // Starts the clock at 0 now; a replay's keys (ordered by time) fall due as it moves.
-void PacedClockStart(bool replay, ScriptKeyList keys);
+void PacedClockStart(bool replay, ScriptKeyList keys, PacedRealClock real_now_ms);
 bool PacedClockOn();
 bool PacedClockReplays();
 int64_t PacedNowUs();
 // The virtual time the real clock has reached: for a key wait, which lasts as long on both.
 int64_t PacedRealNowUs();
 
-// When the real clock reaches virtual time target_us, the end of the wait about to start. A delay starts counting from now, as the
-// window's delays do (restart: true); tick waits keep their pace, catching up after a short
-// stall and starting afresh from now after a long one.
-SteadyTime PacedDeadline(int64_t target_us, bool restart);
+// When the real clock (in its milliseconds) reaches virtual time target_us, the end of a wait
+// about to start. A delay counts from start_ms, now or where the back end's last delay ended.
+double PacedDelayDeadline(int64_t target_us, double start_ms);
+// A tick wait or a replay's key wait keeps the pace, catching up after a short stall and
+// starting afresh from now after a long one.
+double PacedDeadline(int64_t target_us);
 // A key wait of a recording starts: it has no end known in advance.
 void PacedKeyWaitStarts();
 // Where a break that ends the game now falls: inside a wait, past the time reached and not past

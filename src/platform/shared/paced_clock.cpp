@@ -1,19 +1,18 @@
 // The virtual clock of a recording or a replay, and the real time it is paced to.
-#include "platform/sdl/paced_clock.h"
+#include "platform/shared/paced_clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/sdl/pause.h"
 #include "platform/ticker.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int64_t Never = std::numeric_limits<int64_t>::max();
 // Further behind than this, a tick wait starts afresh from now instead of hurrying to catch up
 // (as the tick thread does).
@@ -27,11 +26,10 @@ struct PacedClockState {
   size_t NextKey;
   bool TickRunning;
   int64_t NextTickUs;
-  // The real time at which the virtual time AnchorUs was due, and the time paused by then: the
-  // virtual clock stands still while the game is paused.
-  SteadyTime AnchorReal;
+  PacedRealClock RealNowMs;
+  // The real time (ms) at which the virtual time AnchorUs was due.
+  double AnchorMs;
   int64_t AnchorUs;
-  Clock::duration AnchorPaused;
   bool Waiting;
   int64_t WaitEndUs;  // Never for a key wait
   // A replay's scripted pause: the tick and every wait stand still, keys are dropped.
@@ -74,24 +72,28 @@ void DeliverKey(const ScriptKey& key, int64_t& wait_end_us) {
   }
 }
 
-SteadyTime RealTimeOf(int64_t time_us) {
-  return Paced.AnchorReal + (PausedTotal() - Paced.AnchorPaused) + std::chrono::microseconds(time_us - Paced.AnchorUs);
+double RealTimeOf(int64_t time_us) { return Paced.AnchorMs + static_cast<double>(time_us - Paced.AnchorUs) / 1000; }
+
+void Anchor(double real_ms, int64_t time_us) {
+  Paced.AnchorMs = real_ms;
+  Paced.AnchorUs = time_us;
 }
 
-void Anchor(SteadyTime real, int64_t time_us) {
-  Paced.AnchorReal = real;
-  Paced.AnchorUs = time_us;
-  Paced.AnchorPaused = PausedTotal();
+double StartWait(int64_t target_us) {
+  Paced.Waiting = true;
+  Paced.WaitEndUs = target_us;
+  return RealTimeOf(target_us);
 }
 
 }  // namespace
 
-void PacedClockStart(bool replay, ScriptKeyList keys) {
+void PacedClockStart(bool replay, ScriptKeyList keys, PacedRealClock real_now_ms) {
   Paced = PacedClockState{};
   Paced.On = true;
   Paced.Replays = replay;
   Paced.Keys = std::move(keys);
-  Anchor(Clock::now(), 0);
+  Paced.RealNowMs = real_now_ms;
+  Anchor(real_now_ms(), 0);
 }
 
 bool PacedClockOn() { return Paced.On; }
@@ -99,17 +101,19 @@ bool PacedClockReplays() { return Paced.Replays; }
 int64_t PacedNowUs() { return Paced.NowUs; }
 
 int64_t PacedRealNowUs() {
-  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - RealTimeOf(Paced.AnchorUs));
-  return std::max(Paced.NowUs, Paced.AnchorUs + since.count());
+  const int64_t since_us = std::llround((Paced.RealNowMs() - Paced.AnchorMs) * 1000);
+  return std::max(Paced.NowUs, Paced.AnchorUs + since_us);
 }
 
-SteadyTime PacedDeadline(int64_t target_us, bool restart) {
-  const SteadyTime now = Clock::now();
-  const bool stalled = now - RealTimeOf(Paced.NowUs) > std::chrono::microseconds(LongestCatchUpUs);
-  if (restart || stalled) Anchor(now, Paced.NowUs);
-  Paced.Waiting = true;
-  Paced.WaitEndUs = target_us;
-  return RealTimeOf(target_us);
+double PacedDelayDeadline(int64_t target_us, double start_ms) {
+  Anchor(start_ms, Paced.NowUs);
+  return StartWait(target_us);
+}
+
+double PacedDeadline(int64_t target_us) {
+  const double now_ms = Paced.RealNowMs();
+  if ((now_ms - RealTimeOf(Paced.NowUs)) * 1000 > LongestCatchUpUs) Anchor(now_ms, Paced.NowUs);
+  return StartWait(target_us);
 }
 
 void PacedKeyWaitStarts() {

@@ -1,11 +1,9 @@
 // The paced virtual clock of a recording or a replay, in-process: a replay's keys and the tick
 // fall due as zolt2-script's clock delivers them, a break lands inside the wait it ended, and
 // tick waits keep their pace.
-#include "platform/sdl/paced_clock.h"
+#include "platform/shared/paced_clock.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -19,6 +17,10 @@ struct TickLog {
 };
 TickLog Ticks;
 
+// The real clock the virtual one is paced to, moved by the tests.
+double RealMs = 0;
+double TestClock() { return RealMs; }
+
 void CountTick() {
   if (Ticks.Count < 8) Ticks.KeyWaiting[Ticks.Count] = KeyPressed();
   ++Ticks.Count;
@@ -29,6 +31,7 @@ class PacedClock : public ::testing::Test {
   void SetUp() override {
     ResetPlatformCore();
     Ticks = TickLog{};
+    RealMs = 1000;
   }
   void TearDown() override { ResetPlatformCore(); }
 };
@@ -43,7 +46,8 @@ ScriptKey Key(int64_t time_us, ScriptKeyKind kind, uint8_t code) {
 
 TEST_F(PacedClock, AReplaysKeysComeBeforeTheTickOfTheSameMoment) {
   PacedClockStart(true, {Key(100000, ScriptKeyKind::Ordinary, 'a'), Key(100000, ScriptKeyKind::Extended, ScanCode::Up),
-                         Key(2 * TickPeriodUs, ScriptKeyKind::Ordinary, 'b')});
+                         Key(2 * TickPeriodUs, ScriptKeyKind::Ordinary, 'b')},
+                  TestClock);
   SetTickHandler(CountTick);
   PacedTickStart();
   PacedAdvanceTo(100000);
@@ -68,31 +72,41 @@ TEST_F(PacedClock, AReplaysKeysComeBeforeTheTickOfTheSameMoment) {
 }
 
 TEST_F(PacedClock, ABreakFallsInsideTheWaitItEnded) {
-  PacedClockStart(false, {});
+  PacedClockStart(false, {}, TestClock);
   EXPECT_FALSE(PacedClockReplays());
   PacedAdvanceTo(500000);
   // Between waits, the game has just read at this time: a break is the next read's.
   EXPECT_EQ(PacedBreakTimeUs(), 500000);
-  PacedDeadline(500000 + TickPeriodUs, true);
-  const int64_t in_wait = PacedBreakTimeUs();
-  EXPECT_GT(in_wait, 500000);
-  EXPECT_LE(in_wait, 500000 + TickPeriodUs);
+  PacedDelayDeadline(500000 + TickPeriodUs, RealMs);
+  RealMs += 20;
+  EXPECT_EQ(PacedBreakTimeUs(), 520000);
+  // A break after the wait's end (the program was held up) falls at its end, not past it.
+  RealMs += 100;
+  EXPECT_EQ(PacedBreakTimeUs(), 500000 + TickPeriodUs);
   PacedAdvanceTo(500000 + TickPeriodUs);
   PacedKeyWaitStarts();
   EXPECT_GT(PacedBreakTimeUs(), 500000 + TickPeriodUs);
 }
 
-TEST_F(PacedClock, TickWaitsKeepThePaceAndADelayCountsFromNow) {
-  PacedClockStart(false, {});
-  const SteadyTime first = PacedDeadline(TickPeriodUs, false);
+TEST_F(PacedClock, TickWaitsKeepThePaceAndADelayCountsFromItsStart) {
+  PacedClockStart(false, {}, TestClock);
+  EXPECT_DOUBLE_EQ(PacedDeadline(TickPeriodUs), 1000 + TickPeriodUs / 1000.0);
+  // A tick wait that starts late (the game took 30 ms to draw) still ends on the pace.
+  RealMs += 30 + TickPeriodUs / 1000.0;
   PacedAdvanceTo(TickPeriodUs);
-  const SteadyTime second = PacedDeadline(2 * TickPeriodUs, false);
-  EXPECT_EQ(second - first, std::chrono::microseconds(TickPeriodUs));
+  EXPECT_DOUBLE_EQ(PacedDeadline(2 * TickPeriodUs), 1000 + 2 * TickPeriodUs / 1000.0);
+  // Held up for longer than four ticks, the pace starts afresh from now.
+  RealMs += 300;
   PacedAdvanceTo(2 * TickPeriodUs);
-  const auto before = std::chrono::steady_clock::now();
-  const SteadyTime delay_end = PacedDeadline(2 * TickPeriodUs + 400000, true);
-  EXPECT_GE(delay_end - before, std::chrono::microseconds(400000));
-  EXPECT_LE(delay_end - before, std::chrono::microseconds(450000));
+  EXPECT_DOUBLE_EQ(PacedDeadline(3 * TickPeriodUs), RealMs + TickPeriodUs / 1000.0);
+  PacedAdvanceTo(3 * TickPeriodUs);
+  // A delay counts from the start the back end gives it, whatever the pace.
+  EXPECT_DOUBLE_EQ(PacedDelayDeadline(3 * TickPeriodUs + 400000, 5000.5), 5400.5);
+  // A key wait lasts as long on the virtual clock as on the real one.
+  PacedAdvanceTo(3 * TickPeriodUs + 400000);
+  PacedKeyWaitStarts();
+  RealMs = 5400.5 + 1234.567;
+  EXPECT_EQ(PacedRealNowUs(), 3 * TickPeriodUs + 400000 + 1234567);
 }
 
 }  // namespace
