@@ -43,9 +43,25 @@ std::string ComputerChoicesAsOptions() {
   for (int p = 0; p < 2; ++p) {
     if (!ComputerPlays[p]) continue;
     const std::string player = std::to_string(p + 1);
-    options += (options.empty() ? "" : " ") + ("--computer " + player + " --level " + player + "=") +
-               std::string(ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])]);
+    if (!options.empty()) options += ' ';
+    options += "--computer ";
+    options += player;
+    options += " --level ";
+    options += player;
+    options += '=';
+    options += ComputerLevelNames[static_cast<size_t>(ComputerLevels[p])];
   }
-  if (ComputerPlays[0] || ComputerPlays[1]) options += " --seed " + std::to_string(ComputerSeed);
+  if (ComputerPlays[0] || ComputerPlays[1]) {
+    options += " --seed ";
+    options += std::to_string(ComputerSeed);
+  }
+  return options;
+}
+
+std::string RunChoicesAsOptions(bool distinct_colours) {
+  std::string options = distinct_colours ? "--colours distinct" : "";
+  const std::string computer = ComputerChoicesAsOptions();
+  if (!options.empty() && !computer.empty()) options += ' ';
+  options += computer;
   return options;
 }

@@ -15,6 +15,9 @@ bool ApplySeed(std::string_view value, std::string& error);
 // The computer players chosen, as the options above would choose them ("--computer 2 --level
 // 2=hard --seed 0"), for a recording's "#!" line; empty when the computer plays no one.
 std::string ComputerChoicesAsOptions();
+// The run's choices that are no keys, for that line: "--colours distinct" when chosen, then the
+// computer players.
+std::string RunChoicesAsOptions(bool distinct_colours);
 
 inline constexpr CommandLineOption ComputerOption{"--computer", "1|2|both",
                                                   "the computer plays player 1, player 2 or both", ApplyComputer};

@@ -142,9 +142,3 @@ void TakeReplayOptions() {
   std::exit(UsageStatus);
 }
 
-std::string RunChoicesAsOptions() {
-  std::string options = SettingValue(Setting::Colours) == 1 ? "--colours distinct" : "";
-  const std::string computer = ComputerChoicesAsOptions();
-  if (!computer.empty()) options += (options.empty() ? "" : " ") + computer;
-  return options;
-}

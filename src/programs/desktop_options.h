@@ -12,5 +12,3 @@ void ReadDesktopOptions(int argc, char** argv);
 // the settings': the colours and the computer players. A choice not understood ends with one line
 // and status 2. Once the replay is read, before the back end starts.
 void TakeReplayOptions();
-// This run's choices that change the game, as options for a recording's "#!" line.
-std::string RunChoicesAsOptions();

@@ -65,13 +65,6 @@ void StartReplay() {
     Refuse("The recording to replay was refused: its #! line", error);
 }
 
-// The run's choices as options, for the recording's "#!" line.
-std::string ChoicesAsOptions() {
-  std::string options = Choices.Distinct ? "--colours distinct" : "";
-  const std::string computer = ComputerChoicesAsOptions();
-  if (!computer.empty()) options += (options.empty() ? "" : " ") + computer;
-  return options;
-}
 
 }  // namespace
 
@@ -80,7 +73,7 @@ void ReadPageOptions(int argc, char** argv) {
   std::string error;
   if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
     if (Choices.Replay) StartReplay();
-    PageRecordingBegin(ChoicesAsOptions());
+    PageRecordingBegin(RunChoicesAsOptions(Choices.Distinct));
     return;
   }
   // The page only ever passes the options above with a value: anything else is a fault of its own.
