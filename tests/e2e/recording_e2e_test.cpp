@@ -89,8 +89,7 @@ class RecordedMatch : public DesktopGame {
 };
 
 // The pictures a replay of script showed from from_us to to_us: the one at the start of each
-// pass, and every frame it showed (which include those a window can catch between two redraws,
-// one view redrawn and the other not yet, and the steps of a crash's run-back).
+// pass, and every frame it showed (the steps of a crash's run-back among them).
 std::vector<Picture> PicturesShownBetween(const std::string& script, long long tick_start_us, long long from_us,
                                           long long to_us) {
   std::vector<double> pass_starts;
@@ -109,19 +108,29 @@ std::vector<Picture> PicturesShownBetween(const std::string& script, long long t
   return pictures;
 }
 
-// True if one of screens shows one of pictures; otherwise says how close each screen came.
+// The halves of the screen, each with one view and one player's score.
+constexpr SurfaceRegion LeftHalf{0, 0, 319, 479};
+constexpr SurfaceRegion RightHalf{320, 0, 639, 479};
+
+// True if one of screens shows one of pictures in each half. The window shows what the game has
+// drawn at each refresh, so it can catch one view redrawn and the other not yet; each half is
+// then the same half of a picture of that span. Otherwise says how close each screen came.
 ::testing::AssertionResult OneShowsOneOf(const std::vector<ScreenImage>& screens, const SurfacePlace& surface,
                                          const std::vector<Picture>& pictures) {
   std::string closest;
+  std::string first;
   for (const ScreenImage& screen : screens) {
-    int fewest = 640 * 480;
-    std::string first;
-    for (const Picture& picture : pictures) fewest = std::min(fewest, CountMismatches(screen, surface, picture, WholeSurface, first));
-    if (fewest == 0) return ::testing::AssertionSuccess();
-    closest += " " + std::to_string(fewest);
+    int fewest[2] = {640 * 480, 640 * 480};
+    for (const Picture& picture : pictures) {
+      fewest[0] = std::min(fewest[0], CountMismatches(screen, surface, picture, LeftHalf, first));
+      fewest[1] = std::min(fewest[1], CountMismatches(screen, surface, picture, RightHalf, first));
+    }
+    if (fewest[0] == 0 && fewest[1] == 0) return ::testing::AssertionSuccess();
+    closest += " " + std::to_string(fewest[0]) + "/" + std::to_string(fewest[1]);
   }
-  return ::testing::AssertionFailure() << "none of " << screens.size() << " screens is one of the " << pictures.size()
-                                       << " pictures; the fewest pixels each differs by:" << closest;
+  return ::testing::AssertionFailure() << "none of " << screens.size() << " screens is made of the halves of the "
+                                       << pictures.size()
+                                       << " pictures; the fewest pixels each differs by, left/right:" << closest;
 }
 
 void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
@@ -141,8 +150,7 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   // The last round: a little play, a screenshot of it (F12) and one from outside, then Escape.
   TypeKeys({"z Right", 600});
   TypeKeys({"F12", 300});
-  // A frame can catch one view redrawn and the other not yet (the next refresh has both), so
-  // a few screenshots are taken, the last just before Escape.
+  // A few screenshots, the last just before Escape.
   std::vector<ScreenImage> before_escape(4);
   for (ScreenImage& screen : before_escape) {
     TakeScreenshot(screen);

@@ -58,7 +58,7 @@
   // How the picture fills the page, in the order Shift+F12 steps through them (see fit()).
   const ScaleModes = ['whole', 'sharp', 'nearest'];
   const VolumeStep = 10;
-  // A recording of a whole match to 99 is some hundred kilobytes: a file far bigger is no recording.
+  // A recording of a whole match to 99 is a few kilobytes: a file of this size is no recording.
   const LargestReplayBytes = 16 << 20;
   const NoteMs = 1500;
 
