@@ -62,29 +62,20 @@ double RoundFixedToDouble(bool negative, U128 value, int scale) {
   return DoubleOfBits(bits);
 }
 
-// sin(r) * 2^scale or cos(r) for r = R * 2^(-126 - scale), |r| < 0.8, by their Taylor series.
-U128 SineSeries(U128 scaled_r, int scale) {
+// sin(r) * 2^scale or cos(r) for r = R * 2^(-126 - scale), |r| < 0.8, by their Taylor series:
+// 1 - r^2 / (2 * 3) + r^4 / (2 * 3 * 4 * 5) - ... times r for the sine, 1 - r^2 / (1 * 2) + ...
+// for the cosine.
+U128 SineOrCosineSeries(U128 scaled_r, int scale, bool sine) {
   const int square_shift = 2 * scale;
   const U128 square = square_shift >= 128 ? 0 : MultiplyFixed(scaled_r, scaled_r) >> square_shift;
+  const unsigned odd = sine ? 1 : 0;
   U128 sum = FixedOne;
   U128 term = FixedOne;
   for (unsigned n = 1; term != 0; ++n) {
-    term = MultiplyFixed(term, square) / ((2 * n) * (2 * n + 1));
+    term = MultiplyFixed(term, square) / ((2 * n - 1 + odd) * (2 * n + odd));
     sum = (n & 1) != 0 ? sum - term : sum + term;
   }
-  return MultiplyFixed(scaled_r, sum);
-}
-
-U128 CosineSeries(U128 scaled_r, int scale) {
-  const int square_shift = 2 * scale;
-  const U128 square = square_shift >= 128 ? 0 : MultiplyFixed(scaled_r, scaled_r) >> square_shift;
-  U128 sum = FixedOne;
-  U128 term = FixedOne;
-  for (unsigned n = 1; term != 0; ++n) {
-    term = MultiplyFixed(term, square) / ((2 * n - 1) * (2 * n));
-    sum = (n & 1) != 0 ? sum - term : sum + term;
-  }
-  return sum;
+  return sine ? MultiplyFixed(scaled_r, sum) : sum;
 }
 
 // x - k * pi/2 for 2^-27 <= x < 2^20 with k the nearest quarter turn: the magnitude scaled into
@@ -142,8 +133,8 @@ double SineOrCosine(double x, unsigned shift) {
   if (!use_cosine && r.Negative) negative = !negative;
   // sin is odd, cos even.
   if (shift == 0 && negative_x) negative = !negative;
-  if (use_cosine) return RoundFixedToDouble(negative, CosineSeries(r.Scaled, r.Scale), 0);
-  return RoundFixedToDouble(negative, SineSeries(r.Scaled, r.Scale), r.Scale);
+  if (use_cosine) return RoundFixedToDouble(negative, SineOrCosineSeries(r.Scaled, r.Scale, false), 0);
+  return RoundFixedToDouble(negative, SineOrCosineSeries(r.Scaled, r.Scale, true), r.Scale);
 }
 
 }  // namespace
