@@ -64,7 +64,8 @@ void PlayItselfTo(int16_t ball_count) {
   }
 }
 
-void SetUpCase(benchmark::State& state) {
+// A new round at the sizes of the case's first two arguments, both players hard, heading on.
+void StartHardRound(benchmark::State& state, uint64_t seed) {
   UseBenchSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
   for (int p = 0; p < 2; ++p) {
     Motion[p] = {StepAngle, 0.0};
@@ -72,8 +73,12 @@ void SetUpCase(benchmark::State& state) {
     ComputerLevels[p] = ComputerLevel::Hard;
   }
   CrashState = Playing;
-  ComputerSeed = 1;
+  ComputerSeed = seed;
   PrepareComputerPlayers();
+}
+
+void SetUpCase(benchmark::State& state) {
+  StartHardRound(state, 1);
   if (state.range(3) == Spiral) {
     LaySpiralTrails(static_cast<int16_t>(state.range(2)));
   } else {
@@ -135,15 +140,7 @@ void BM_HardRoundDecisions(benchmark::State& state) {
   double slowest_us = 0, total_us = 0;
   int64_t decisions = 0;
   for (auto _ : state) {
-    UseBenchSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
-    for (int p = 0; p < 2; ++p) {
-      Motion[p] = {StepAngle, 0.0};
-      WarpRequest[p] = false;
-      ComputerLevels[p] = ComputerLevel::Hard;
-    }
-    CrashState = Playing;
-    ComputerSeed = static_cast<uint64_t>(decisions);
-    PrepareComputerPlayers();
+    StartHardRound(state, static_cast<uint64_t>(decisions));
     for (uint8_t mover = 0; CrashState == Playing && BallCount < MaxBalls; mover = static_cast<uint8_t>(1 - mover)) {
       const auto start = std::chrono::steady_clock::now();
       const ComputerDecision decision = DecideComputerMove(mover);

@@ -3,6 +3,7 @@
 // against the same formula with the x87 type in the same run.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -69,11 +70,17 @@ void BM_RenderViewsSoft(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderViewsSoft)->Unit(benchmark::kMicrosecond);
 
-// ArcCos and the six sines and cosines of a turn, on arguments as the game has them.
+// ArcCos and the six sines and cosines of a turn, on arguments as the game has them: 256 of
+// them evenly spread over [-range, range), the same for the same seed.
+std::array<double, 256> Arguments(uint64_t seed, double range) {
+  std::mt19937_64 random(seed);
+  std::array<double, 256> x;
+  for (double& v : x) v = (static_cast<double>(random() >> 11) * 0x1p-52 - 1) * range;
+  return x;
+}
+
 void BM_ArcCosSoft(benchmark::State& state) {
-  std::mt19937_64 random(5);
-  double x[256];
-  for (double& v : x) v = static_cast<double>(random() >> 11) * 0x1p-52 - 1;
+  const std::array<double, 256> x = Arguments(5, 1.0);
   unsigned i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(ArcCos(x[i++ & 255]));
 }
@@ -81,9 +88,7 @@ BENCHMARK(BM_ArcCosSoft);
 
 #if LDBL_MANT_DIG == 64
 void BM_ArcCosX87(benchmark::State& state) {
-  std::mt19937_64 random(5);
-  double x[256];
-  for (double& v : x) v = static_cast<double>(random() >> 11) * 0x1p-52 - 1;
+  const std::array<double, 256> x = Arguments(5, 1.0);
   unsigned i = 0;
   for (auto _ : state) {
     const long double t = x[i++ & 255];
@@ -94,9 +99,7 @@ BENCHMARK(BM_ArcCosX87);
 #endif
 
 void BM_SinesOfSoft(benchmark::State& state) {
-  std::mt19937_64 random(6);
-  double x[256];
-  for (double& v : x) v = (static_cast<double>(random() >> 11) * 0x1p-52 - 1) * 3.14;
+  const std::array<double, 256> x = Arguments(6, 3.14);
   unsigned i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(SinesOf(x[i & 255], x[(i + 1) & 255], x[(i + 2) & 255]));
@@ -106,9 +109,7 @@ void BM_SinesOfSoft(benchmark::State& state) {
 BENCHMARK(BM_SinesOfSoft);
 
 void BM_SinesOfPlatform(benchmark::State& state) {
-  std::mt19937_64 random(6);
-  double x[256];
-  for (double& v : x) v = (static_cast<double>(random() >> 11) * 0x1p-52 - 1) * 3.14;
+  const std::array<double, 256> x = Arguments(6, 3.14);
   unsigned i = 0;
   for (auto _ : state) {
     const double a = x[i & 255], b = x[(i + 1) & 255], c = x[(i + 2) & 255];
