@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -44,6 +45,14 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+int PictureDifference(const Picture& a, const Picture& b, const SurfaceRegion& region) {
+  int differ = 0;
+  for (int y = region.Top; y <= region.Bottom; ++y)
+    for (int x = region.Left; x <= region.Right; ++x)
+      differ += std::memcmp(&a.Colours[a.At(x, y) * 3], &b.Colours[b.At(x, y) * 3], 3) != 0;
+  return differ;
 }
 
 int CountMismatches(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,

@@ -34,6 +34,9 @@ struct SurfaceRegion {
 };
 constexpr SurfaceRegion WholeSurface{0, 0, 639, 479};
 
+// Surface pixels of region in which two pictures differ.
+int PictureDifference(const Picture& a, const Picture& b, const SurfaceRegion& region);
+
 // Screen pixels of region (every pixel of each scaled surface pixel) whose colour is not the
 // picture's; the first of them is described in first_mismatch.
 int CountMismatches(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,

@@ -27,26 +27,6 @@ constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 constexpr SurfaceRegion LeftView{20, 20, 269, 269};
 constexpr SurfaceRegion RightView{370, 20, 619, 269};
 
-// Surface pixels of region in which two pictures differ.
-int PictureDifference(const Picture& a, const Picture& b, const SurfaceRegion& region) {
-  int differ = 0;
-  for (int y = region.Top; y <= region.Bottom; ++y)
-    for (int x = region.Left; x <= region.Right; ++x)
-      differ += std::memcmp(&a.Colours[a.At(x, y) * 3], &b.Colours[b.At(x, y) * 3], 3) != 0;
-  return differ;
-}
-
-long long FirstTimeOf(const ScriptRun& run, const std::string& kind, int value) {
-  for (const TraceEvent& event : run.Trace)
-    if (event.Kind == kind && event.Value == value) return event.TimeUs;
-  return -1;
-}
-
-std::string Milliseconds(long long time_us) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", time_us / 1000, time_us % 1000);
-  return text;
-}
 
 TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // Player 2 turns left during the countdown; player 1, heading up, reverses a second into the
@@ -58,8 +38,8 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // The next round starts after the 40 ms crash tone and the recolouring, which takes no
   // virtual time; its countdown lasts 1.6 s.
   const long long round2_us = crash_us + 40000;
-  const ScriptRun scripted = RunScript(keys + Milliseconds(round2_us + 2000000) + " Esc\n" +
-                                           Milliseconds(round2_us + 2100000) + " q\n",
+  const ScriptRun scripted = RunScript(keys + MillisecondsText(round2_us + 2000000) + " Esc\n" +
+                                           MillisecondsText(round2_us + 2100000) + " q\n",
                                        {2500, static_cast<double>(round2_us + 800000) / 1000});
   ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
   ASSERT_EQ(scripted.Shots.size(), 2u);

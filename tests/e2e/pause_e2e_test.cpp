@@ -83,17 +83,6 @@ bool SameRegion(const ScreenImage& a, const ScreenImage& b, const SurfacePlace& 
   return true;
 }
 
-long long FirstTimeOf(const ScriptRun& run, const std::string& kind, int value) {
-  for (const TraceEvent& event : run.Trace)
-    if (event.Kind == kind && event.Value == value) return event.TimeUs;
-  return -1;
-}
-
-std::string MsText(long long time_us) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", time_us / 1000, time_us % 1000);
-  return text;
-}
 
 // The scripted match with the crash: the first round's scoreboard (0:0) and the second's (0:1).
 struct CrashPictures {
@@ -103,8 +92,8 @@ struct CrashPictures {
 CrashPictures ScriptedCrash() {
   const ScriptRun probe = RunScript(CrashKeys, {}, {"--until", "12000"});
   const long long round2_us = FirstTimeOf(probe, "sound", 50) + 40000;
-  const ScriptRun run = RunScript(CrashKeys + MsText(round2_us + 2000000) + " Esc\n" +
-                                      MsText(round2_us + 2100000) + " q\n",
+  const ScriptRun run = RunScript(CrashKeys + MillisecondsText(round2_us + 2000000) + " Esc\n" +
+                                      MillisecondsText(round2_us + 2100000) + " q\n",
                                   {2500, static_cast<double>(round2_us + 800000) / 1000});
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   if (run.Shots.size() != 2) return {};

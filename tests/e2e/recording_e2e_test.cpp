@@ -46,22 +46,7 @@ Recorded ReadRecording(const std::string& text) {
   return recorded;
 }
 
-int Differences(const Picture& a, const Picture& b, const SurfaceRegion& region) {
-  int differ = 0;
-  for (int y = region.Top; y <= region.Bottom; ++y)
-    for (int x = region.Left; x <= region.Right; ++x)
-      differ += std::memcmp(&a.Colours[a.At(x, y) * 3], &b.Colours[b.At(x, y) * 3], 3) != 0;
-  return differ;
-}
-
-bool SamePicture(const Picture& a, const Picture& b) { return Differences(a, b, WholeSurface) == 0; }
-
-std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value) {
-  std::vector<long long> times;
-  for (const TraceEvent& event : run.Trace)
-    if (event.Kind == kind && event.Value == value) times.push_back(event.TimeUs);
-  return times;
-}
+bool SamePicture(const Picture& a, const Picture& b) { return PictureDifference(a, b, WholeSurface) == 0; }
 
 // A step of a match: keys for one xdotool command (typed delay_ms apart), then a pause.
 struct Step {
@@ -217,8 +202,8 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   const Picture* before = &replay.Shots[2];
   for (size_t i = 0; i < crashes.size(); ++i) {
     const Picture& after = replay.Shots[3 + i];
-    if (Differences(*before, after, RightScore) > 0) ++crashes_of[0];
-    if (Differences(*before, after, LeftScore) > 0) ++crashes_of[1];
+    if (PictureDifference(*before, after, RightScore) > 0) ++crashes_of[0];
+    if (PictureDifference(*before, after, LeftScore) > 0) ++crashes_of[1];
     before = &after;
   }
   EXPECT_GE(crashes_of[0], 2) << text;

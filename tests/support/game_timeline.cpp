@@ -28,14 +28,6 @@ std::vector<long long> PassStarts(long long tick0_us, long long round_us, int st
   return starts;
 }
 
-std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value) {
-  std::vector<long long> times;
-  for (const TraceEvent& event : run.Trace) {
-    if (event.Kind == kind && event.Value == value) times.push_back(event.TimeUs);
-  }
-  return times;
-}
-
 std::vector<int> KeysReadAt(const ScriptRun& run, long long time_us) {
   std::vector<int> keys;
   for (const TraceEvent& event : run.Trace) {

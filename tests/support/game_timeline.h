@@ -29,8 +29,7 @@ inline double Ms(long long time_us) { return static_cast<double>(time_us) / 1000
 // that brings its count to step_ticks.
 std::vector<long long> PassStarts(long long tick0_us, long long round_us, int step_ticks, int count);
 
-// Trace probes.
-std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value);
+// Trace probes (TimesOf and FirstTimeOf in script_runner.h).
 std::vector<int> KeysReadAt(const ScriptRun& run, long long time_us);
 std::vector<int> AllKeys(const ScriptRun& run);
 

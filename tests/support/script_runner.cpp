@@ -174,3 +174,22 @@ std::string FirstDifferentLine(const std::string& a, const std::string& b) {
     if (x != y || more_a != more_b) return "line " + std::to_string(line) + ": \"" + x + "\" against \"" + y + "\"";
   }
 }
+
+std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value) {
+  std::vector<long long> times;
+  for (const TraceEvent& event : run.Trace)
+    if (event.Kind == kind && event.Value == value) times.push_back(event.TimeUs);
+  return times;
+}
+
+long long FirstTimeOf(const ScriptRun& run, const std::string& kind, int value) {
+  for (const TraceEvent& event : run.Trace)
+    if (event.Kind == kind && event.Value == value) return event.TimeUs;
+  return -1;
+}
+
+std::string MillisecondsText(long long time_us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", time_us / 1000, time_us % 1000);
+  return text;
+}

@@ -33,6 +33,12 @@ struct ScriptRun {
 ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_times_ms = {},
                     const std::vector<std::string>& extra_args = {});
 
+// The times of the trace's events of kind with value, and the first of them (-1 when none).
+std::vector<long long> TimesOf(const ScriptRun& run, const std::string& kind, int value);
+long long FirstTimeOf(const ScriptRun& run, const std::string& kind, int value);
+// A time as a script writes it: milliseconds with three decimals ("1234.500").
+std::string MillisecondsText(long long time_us);
+
 // A folder of its own under the system's temporary folder, removed with everything in it when
 // the record goes.
 struct ScratchFolder {
