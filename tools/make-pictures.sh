@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the pictures of the README from the scripted program, so that they never go stale:
+# Makes the pictures of the README and docs/ from the scripted program, so that they never go stale:
 # docs/setup.png, docs/match.png, docs/match-distinct.png, docs/crash.png and docs/play.gif. Builds
 # what it needs with the pictures preset, in a build folder of its own (build/pictures).
 # Usage: tools/make-pictures.sh [OUT_DIR]   (OUT_DIR: default docs)
