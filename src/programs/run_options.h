@@ -33,8 +33,8 @@ std::string ComputerChoicesAsOptions();
 // computer players.
 std::string RunChoicesAsOptions(bool distinct_colours);
 
-inline constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
-                                                 "the players' colours: red and green, or orange and blue", ApplyColours};
+inline constexpr CommandLineOption ColoursOption{
+    "--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours};
 inline constexpr CommandLineOption ComputerOption{"--computer", "1|2|both",
                                                   "the computer plays player 1, player 2 or both", ApplyComputer};
 inline constexpr CommandLineOption LevelOption{

@@ -2,6 +2,7 @@
 // the run options every program shares.
 #include "programs/script_command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -148,7 +149,7 @@ constexpr CommandLineProgram ScriptProgram{
     ScriptRows,
 };
 
-// Every value that looks like an option is refused, and the hint of the other programs is left out.
+// Every value that looks like an option is refused; a refusal names the word alone, with no hint.
 constexpr CommandLineRules ScriptRules{.HintProgram = "", .DashValuesRefused = true, .ApplyOperand = ApplyScript};
 // A "#!" line holds no script.
 constexpr CommandLineRules RecordedRules{.HintProgram = "", .DashValuesRefused = true};
@@ -185,7 +186,8 @@ bool TakeRecordedChoices(const std::vector<std::string>& words, std::string& err
   if (words.empty()) return true;
   for (const std::string& word : words) {
     const std::string_view name = std::string_view(word).substr(0, word.find('='));
-    if (name.starts_with("--") && name != "--colours" && name != "--computer" && name != "--level" && name != "--seed") {
+    const auto named = [name](const CommandLineOption& option) { return option.Name == name; };
+    if (name.starts_with("--") && std::ranges::none_of(RunOptions, named)) {
       error = "only --colours, --computer, --level and --seed may follow #!, not " + QuoteText(word);
       return false;
     }
@@ -216,7 +218,8 @@ void StartScriptProgram(int argc, char** argv) {
   ScriptKeyList keys;
   std::vector<std::string> recorded;
   if (!ReadScriptFile(options.ScriptPath, keys, recorded, error)) RefuseCommandLine(ProgramName, error);
-  if (!TakeRecordedChoices(recorded, error)) RefuseCommandLine(ProgramName, NameScript(options.ScriptPath) + ": " + error);
+  if (!TakeRecordedChoices(recorded, error))
+    RefuseCommandLine(ProgramName, NameScript(options.ScriptPath) + ": " + error);
   if (!StartScriptBackend(options, std::move(keys), error)) RefuseCommandLine(ProgramName, error);
   ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
 }

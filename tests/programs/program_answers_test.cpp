@@ -35,7 +35,8 @@ CommandRun RunProgram(const Program& program, const std::vector<std::string>& ar
 
 // The help line of an option: its name and value at the start, its text at the end.
 bool HasHelpLine(const std::string& help, const std::string& head, const std::string& text) {
-  for (size_t at = help.find("\n  " + head + " "); at != std::string::npos; at = help.find("\n  " + head + " ", at + 1)) {
+  const std::string start = "\n  " + head + " ";
+  for (size_t at = help.find(start); at != std::string::npos; at = help.find(start, at + 1)) {
     const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
     if (line.ends_with("  " + text)) return true;
   }
