@@ -1,22 +1,21 @@
 // The game run in-process: zero state, one embedded run of the program, zero state again.
 #include "in_process_game.h"
 
-#include "computer/computer_choice.h"
 #include "platform/script/embedded_run.h"
 #include "shell/exit_text.h"
 #include "shell/game_reset.h"
 #include "shell/main_sequence.h"
 #include "state/game_state.h"
 
-GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options) {
+GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options,
+                            const ComputerSides& computer) {
   GameRun run{};
   ResetGame();
-  // The computer players the options choose, as zolt2-script takes them.
   for (int p = 0; p < 2; ++p) {
-    ComputerPlays[p] = options.Computer[p];
-    if (options.ComputerLevel[p] >= 0) ComputerLevels[p] = static_cast<ComputerLevel>(options.ComputerLevel[p]);
+    ComputerPlays[p] = computer.Plays[p];
+    ComputerLevels[p] = computer.Levels[p];
   }
-  ComputerSeed = options.ComputerSeed;
+  ComputerSeed = computer.Seed;
   run.Status = RunScriptEmbedded(options, script_text, RunProgram, run.Text, run.Error);
   run.Score[0] = Score[0];
   run.Score[1] = Score[1];

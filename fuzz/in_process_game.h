@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "computer/computer_choice.h"
 #include "platform/script/script_backend.h"
 
 struct GameRun {
@@ -12,9 +13,18 @@ struct GameRun {
   int16_t Score[2];    // both scores as the run left them
 };
 
-// Runs the game once from the setup screen with the script text and options, starting from
-// zero game state and a fresh platform core, and leaves both so again.
-GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options);
+// The computer players of a run, as zolt2-script's --computer, --level and --seed choose them:
+// none, by default.
+struct ComputerSides {
+  bool Plays[2] = {false, false};  // index 0 is player 1
+  ComputerLevel Levels[2] = {ComputerLevel::Hard, ComputerLevel::Hard};
+  uint64_t Seed = 0;
+};
+
+// Runs the game once from the setup screen with the script text, options and computer players,
+// starting from zero game state and a fresh platform core, and leaves both so again.
+GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions& options,
+                            const ComputerSides& computer = {});
 
 // The text screen after a normal end of the program (status 0): the exit text, a line each.
 std::string ExpectedExitText();

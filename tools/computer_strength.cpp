@@ -84,12 +84,6 @@ std::string MatchScript(const Setting& s, int human, uint64_t seed) {
   return text.str();
 }
 
-int LevelNumber(const std::string& name) {
-  for (int i = 0; i < 3; ++i)
-    if (name == ScriptComputerLevels[i]) return i;
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,14 +98,11 @@ int main(int argc, char** argv) {
     const int other = 1 - hard;
     ScriptOptions options;
     options.TracePath = trace;
-    options.Computer[hard] = true;
-    options.ComputerLevel[hard] = LevelNumber("hard");
-    if (s.Opponent != "random") {
-      options.Computer[other] = true;
-      options.ComputerLevel[other] = LevelNumber(s.Opponent);
-    }
-    options.ComputerSeed = seed;
-    const GameRun run = PlayScriptInProcess(MatchScript(s, other, seed), options);
+    ComputerSides computer;
+    computer.Plays[hard] = true;
+    if (s.Opponent != "random") computer.Plays[other] = FindComputerLevel(s.Opponent, computer.Levels[other]);
+    computer.Seed = seed;
+    const GameRun run = PlayScriptInProcess(MatchScript(s, other, seed), options, computer);
     if (!run.Error.empty()) Usage(run.Error);
     std::ifstream lines(trace);
     std::string line;

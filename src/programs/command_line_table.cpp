@@ -1,7 +1,9 @@
-// Reading a command line against a table of options.
+// Reading a command line against a table of options, and the answers every program gives.
 #include "programs/command_line_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/message_text.h"
 
@@ -31,14 +33,18 @@ std::string HelpLine(const CommandLineOption& option, size_t width) {
   return line;
 }
 
+std::string Hint(const CommandLineRules& rules) {
+  return rules.HintProgram.empty() ? "" : " (" + std::string(rules.HintProgram) + " --help lists the options)";
+}
+
 size_t HeadWidth(const CommandLineOption& option) {
   return 2 + option.Name.size() + (option.ValueName.empty() ? 0 : 1 + option.ValueName.size());
 }
 
 }  // namespace
 
-CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options,
-                                   const std::vector<std::string>& args, std::string& error) {
+CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options, const std::vector<std::string>& args,
+                                   std::string& error, const CommandLineRules& rules) {
   bool options_ended = false;  // after "--" no word is an option
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -47,8 +53,12 @@ CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options,
       continue;
     }
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      error = "unexpected argument " + QuoteText(arg) + " (zolt2 --help lists the options)";
-      return CommandLineOutcome::Fault;
+      if (rules.ApplyOperand == nullptr) {
+        error = "unexpected argument " + QuoteText(arg) + Hint(rules);
+        return CommandLineOutcome::Fault;
+      }
+      if (!rules.ApplyOperand(arg, error)) return CommandLineOutcome::Fault;
+      continue;
     }
     const size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
@@ -61,7 +71,7 @@ CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options,
     }
     const CommandLineOption* option = FindOption(options, name);
     if (option == nullptr) {
-      error = "unknown option " + QuoteText(name) + " (zolt2 --help lists the options)";
+      error = "unknown option " + QuoteText(name) + Hint(rules);
       return CommandLineOutcome::Fault;
     }
     std::string value;
@@ -82,6 +92,10 @@ CommandLineOutcome ReadCommandLine(std::span<const CommandLineOption> options,
       error = "option " + std::string(name) + " needs a value";
       return CommandLineOutcome::Fault;
     }
+    if (rules.DashValuesRefused && value.starts_with('-')) {
+      error = "option " + std::string(name) + " needs a value, not " + QuoteText(value);
+      return CommandLineOutcome::Fault;
+    }
     if (!option->Apply(value, error)) return CommandLineOutcome::Fault;
   }
   return CommandLineOutcome::Run;
@@ -93,4 +107,30 @@ std::string OptionsHelp(std::span<const CommandLineOption> options) {
   std::string text;
   for (const CommandLineOption& option : options) text += HelpLine(option, width);
   return text + HelpLine(HelpOption, width) + HelpLine(VersionOption, width);
+}
+
+void AnswerCommandLine(const CommandLineProgram& program, CommandLineOutcome outcome, const std::string& error) {
+  switch (outcome) {
+    case CommandLineOutcome::Run:
+      return;
+    case CommandLineOutcome::Fault:
+      RefuseCommandLine(program.Name, error);
+    case CommandLineOutcome::ShowHelp:
+      std::fputs((std::string(program.About) + OptionsHelp(program.Options)).c_str(), stdout);
+      break;
+    case CommandLineOutcome::ShowVersion:
+      std::printf("%s %s\n", std::string(program.Name).c_str(), ZOLT_VERSION);
+      break;
+  }
+  std::exit(std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 2);
+}
+
+void RefuseCommandLine(std::string_view program, const std::string& message) {
+  for (size_t start = 0;;) {
+    const size_t end = message.find('\n', start);
+    std::fprintf(stderr, "%s: %s\n", std::string(program).c_str(), message.substr(start, end - start).c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::exit(2);
 }

@@ -3,8 +3,6 @@
 #include "programs/desktop_options.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,11 +11,9 @@
 #include "platform/sdl/recording.h"
 #include "platform/sdl/settings.h"
 #include "programs/command_line_table.h"
-#include "programs/computer_options.h"
+#include "programs/run_options.h"
 
 namespace {
-
-constexpr int UsageStatus = 2;
 
 // A setting's value for this run, refused unless it is one of the setting's own.
 bool OverrideSetting(Setting setting, std::string_view option, std::string_view value, std::string& error) {
@@ -28,10 +24,6 @@ bool OverrideSetting(Setting setting, std::string_view option, std::string_view 
   }
   SettingOverride(setting, parsed);
   return true;
-}
-
-bool ApplyColours(std::string_view value, std::string& error) {
-  return OverrideSetting(Setting::Colours, "--colours", value, error);
 }
 
 bool ApplyFullscreen(std::string_view, std::string&) {
@@ -72,10 +64,6 @@ bool ApplyReplay(std::string_view value, std::string&) {
   return true;
 }
 
-// The options that make a run's choices, which a replay takes from its recording.
-constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
-                                          "the players' colours: red and green, or orange and blue", ApplyColours};
-
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
 constexpr std::array<CommandLineOption, 12> DesktopOptions{{
@@ -93,11 +81,16 @@ constexpr std::array<CommandLineOption, 12> DesktopOptions{{
     {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
 }};
 
-void ShowHelp() {
-  std::printf(
-      "Usage: zolt2 [OPTION]...\n"
-      "Two players, one keyboard, one sphere: the game in a window, with sound.\n\n%s",
-      OptionsHelp(DesktopOptions).c_str());
+constexpr CommandLineProgram DesktopProgram{
+    "zolt2",
+    "Usage: zolt2 [OPTION]...\n"
+    "Two players, one keyboard, one sphere: the game in a window, with sound.\n\n",
+    DesktopOptions,
+};
+
+// The colours --colours chose hold for this run only, like the other settings' options.
+void OverrideChosenColours() {
+  if (RunOptionsChosen.ColoursGiven) SettingOverride(Setting::Colours, RunOptionsChosen.Distinct ? 1 : 0);
 }
 
 }  // namespace
@@ -105,27 +98,12 @@ void ShowHelp() {
 void ReadDesktopOptions(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
-  switch (ReadCommandLine(DesktopOptions, args, error)) {
-    case CommandLineOutcome::Run:
-      // A recording that cannot be made or a replay that cannot be read is refused now, before
-      // anything starts, and a replay's choices replace this run's.
-      if (!StartRecordingOrReplay(error)) break;
-      TakeReplayOptions();
-      return;
-    case CommandLineOutcome::ShowHelp:
-      ShowHelp();
-      break;
-    case CommandLineOutcome::ShowVersion:
-      std::printf("zolt2 %s\n", ZOLT_VERSION);
-      break;
-    case CommandLineOutcome::Fault:
-      break;
-  }
-  if (!error.empty()) {
-    std::fprintf(stderr, "zolt2: %s\n", error.c_str());
-    std::exit(UsageStatus);
-  }
-  std::exit(std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : UsageStatus);
+  AnswerCommandLine(DesktopProgram, ReadCommandLine(DesktopOptions, args, error), error);
+  OverrideChosenColours();
+  // A recording that cannot be made or a replay that cannot be read is refused now, before
+  // anything starts, and a replay's choices replace this run's.
+  if (!StartRecordingOrReplay(error)) RefuseCommandLine(DesktopProgram.Name, error);
+  TakeReplayOptions();
 }
 
 void TakeReplayOptions() {
@@ -134,11 +112,10 @@ void TakeReplayOptions() {
   ComputerPlays[0] = ComputerPlays[1] = false;
   ComputerLevels[0] = ComputerLevels[1] = ComputerLevel::Hard;
   ComputerSeed = 0;
-  static constexpr std::array<CommandLineOption, 4> ReplayOptions{
-      {ColoursOption, ComputerOption, LevelOption, SeedOption}};
+  RunOptionsChosen = {};
   std::string error;
-  if (ReadCommandLine(ReplayOptions, ReplayRunOptions(), error) == CommandLineOutcome::Run) return;
-  std::fprintf(stderr, "zolt2: the replay's #! line: %s\n", error.c_str());
-  std::exit(UsageStatus);
+  if (ReadCommandLine(RunOptions, ReplayRunOptions(), error) != CommandLineOutcome::Run)
+    RefuseCommandLine(DesktopProgram.Name, "the replay's #! line: " + error);
+  OverrideChosenColours();
 }
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/message_text.h"
 #include "platform/web/web_recording.h"
 #include "programs/command_line_table.h"
-#include "programs/computer_options.h"
+#include "programs/run_options.h"
 #include "render/palette.h"
 #include "shell/colour_choice.h"
 
@@ -18,37 +17,18 @@ namespace {
 
 constexpr int UsageStatus = 2;
 
-struct PageChoices {
-  bool Distinct;  // the colours chosen: orange and blue
-  bool Replay;    // the page holds a recording to replay
-};
-
-PageChoices Choices;
-
-bool ApplyColours(std::string_view value, std::string& error) {
-  if (value == "classic" || value == "distinct") {
-    Choices.Distinct = value == "distinct";
-    ChooseColours(Choices.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
-    return true;
-  }
-  error = "bad --colours " + QuoteText(value) + " (classic or distinct expected)";
-  return false;
-}
+bool Replay;  // the page holds a recording to replay
 
 bool ApplyReplay(std::string_view, std::string&) {
-  Choices.Replay = true;
+  Replay = true;
   return true;
 }
 
-constexpr CommandLineOption ColoursOption{"--colours", "classic|distinct",
-                                          "the players' colours: red and green, or orange and blue", ApplyColours};
-// The choices a recording's "#!" line may make.
-constexpr std::array<CommandLineOption, 4> RunOptions{{ComputerOption, LevelOption, SeedOption, ColoursOption}};
 constexpr std::array<CommandLineOption, 5> PageOptions{{
+    ColoursOption,
     ComputerOption,
     LevelOption,
     SeedOption,
-    ColoursOption,
     {"--replay", "", "replay the key script the page holds, with its choices", ApplyReplay},
 }};
 
@@ -65,15 +45,16 @@ void StartReplay() {
     Refuse("The recording to replay was refused: its #! line", error);
 }
 
-
 }  // namespace
 
 void ReadPageOptions(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
   if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
-    if (Choices.Replay) StartReplay();
-    PageRecordingBegin(RunChoicesAsOptions(Choices.Distinct));
+    if (Replay) StartReplay();
+    if (RunOptionsChosen.ColoursGiven)
+      ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
+    PageRecordingBegin(RunChoicesAsOptions(RunOptionsChosen.Distinct));
     return;
   }
   // The page only ever passes the options above with a value: anything else is a fault of its own.

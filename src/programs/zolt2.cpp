@@ -2,7 +2,7 @@
 #include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/settings.h"
-#include "programs/computer_options.h"
+#include "programs/run_options.h"
 #include "programs/desktop_options.h"
 #include "programs/desktop_settings.h"
 #include "shell/main_sequence.h"

@@ -66,6 +66,51 @@ TEST(CommandLineTable, ReadsAppliesOrRefusesEachWord) {
   }
 }
 
+std::vector<std::string> Operands;  // each word taken as no option, in order
+
+bool ApplyOperand(std::string_view word, std::string& error) {
+  if (word == "bad") {
+    error = "bad word";
+    return false;
+  }
+  Operands.push_back(std::string(word));
+  return true;
+}
+
+// A program that takes words besides its options, refuses values like options and gives no hint.
+TEST(CommandLineTable, TheRulesTakeWordsAndRefuseValuesLikeOptions) {
+  const CommandLineRules rules{.HintProgram = "", .DashValuesRefused = true, .ApplyOperand = ApplyOperand};
+  const struct {
+    std::vector<std::string> Args;
+    CommandLineOutcome Outcome;
+    std::vector<std::string> Operands;
+    std::string Error;
+  } cases[] = {
+      {{"a", "--quiet", "-", "b"}, CommandLineOutcome::Run, {"a", "-", "b"}, ""},
+      {{"--", "--quiet", "-x"}, CommandLineOutcome::Run, {"--quiet", "-x"}, ""},
+      {{"a", "bad", "c"}, CommandLineOutcome::Fault, {"a"}, "bad word"},
+      {{"--bogus=1"}, CommandLineOutcome::Fault, {}, R"(unknown option "--bogus")"},
+      {{"-x"}, CommandLineOutcome::Fault, {}, R"(unknown option "-x")"},
+      {{"--level=-easy"}, CommandLineOutcome::Fault, {}, R"(option --level needs a value, not "-easy")"},
+      {{"--level", "-"}, CommandLineOutcome::Fault, {}, R"(option --level needs a value, not "-")"},
+      {{"--level", ""}, CommandLineOutcome::Fault, {}, "option --level needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Args));
+    Applied.clear();
+    Operands.clear();
+    std::string error;
+    EXPECT_EQ(ReadCommandLine(Options, c.Args, error, rules), c.Outcome);
+    EXPECT_EQ(Operands, c.Operands);
+    EXPECT_EQ(error, c.Error);
+  }
+  // Without the rules, a value joined by "=" may start with a dash.
+  Applied.clear();
+  std::string error;
+  EXPECT_EQ(ReadCommandLine(Options, {"--level=-easy"}, error), CommandLineOutcome::Fault);
+  EXPECT_EQ(error, "bad --level");
+}
+
 TEST(CommandLineTable, HelpListsEveryOptionAligned) {
   EXPECT_EQ(OptionsHelp(Options),
             "  --level LEVEL  how well it plays\n"

@@ -122,6 +122,11 @@ function projectCases() {
   const setup = path.join(sourceDir, 'docs/scripts/setup.script');
   for (let nth = 1; nth <= 10; ++nth)
     cases.push({ name: `setup.script --refuse-alloc ${nth}`, script: setup, shots: [], options: ['--refuse-alloc', String(nth)], anyStatus: true });
+  // The command line read the same way: its answers, a refusal of each kind, and the run's choices.
+  const commandLines = [['--help'], ['--version'], ['--bogus'], ['--level', 'expert'], ['--computer=3'], ['--until=-5'],
+    ['--colours', 'distinct', '--computer', 'both', '--level', '1=easy', '--seed', '4']];
+  for (const options of commandLines)
+    cases.push({ name: `setup.script ${options.join(' ')}`, script: setup, shots: [], options, anyStatus: true });
   return cases;
 }
 

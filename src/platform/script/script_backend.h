@@ -13,7 +13,7 @@ struct ScriptShot {
   std::string Path;
 };
 
-// The command line of zolt2-script.
+// A scripted run's outputs, clock and faults, as zolt2-script's command line gives them.
 struct ScriptOptions {
   std::vector<ScriptShot> Shots;
   std::string FinalPath;
@@ -23,18 +23,8 @@ struct ScriptOptions {
   int64_t UntilUs = -1;  // negative: no end time
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none
-  // The players the computer steers (index 0 is player 1), each one's level as its number in
-  // ScriptComputerLevels (-1: the game's own choice), and the seed of its choices.
-  bool Computer[2] = {false, false};
-  int ComputerLevel[2] = {-1, -1};
-  uint64_t ComputerSeed = 0;
   std::string ScriptPath;     // "-" reads standard input
-  // For the game, which the program hands it to: the players' colours, classic or distinct.
-  bool DistinctColours = false;
 };
-
-// The computer's levels as --level names them, in the game's order.
-constexpr const char* ScriptComputerLevels[] = {"easy", "medium", "hard"};
 
 // Status for a usage or script error; the others are the game's own and these two.
 constexpr int UsageErrorStatus = 2;
@@ -49,9 +39,6 @@ struct EmbeddedExit {
 // Embedded mode on (text: where the text screen goes from now on) or off (nullptr: stdout and
 // an exit that ends the process). See RunScriptEmbedded for running the whole program so.
 void SetScriptEmbedded(std::string* text);
-
-// Reads the options of args (without the program name); false with error set on a fault.
-bool ParseScriptOptions(const std::vector<std::string>& args, ScriptOptions& options, std::string& error);
 
 // Checks every output, opens the trace, sets the clock to 0 with the script's keys and registers
 // the back end; false with error set (a line for each fault, no program name) if an output is

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
 #include "computer/computer_choice.h"
-#include "programs/computer_options.h"
+#include "programs/run_options.h"
 
 namespace {
 
@@ -46,17 +45,18 @@ TEST(RunChoices, WrittenAsOptionsTheyReadBackAsTheSameChoices) {
       {{true, true}, {easy, hard}, 4, true,
        "--colours distinct --computer 1 --level 1=easy --computer 2 --level 2=hard --seed 4"},
   };
-  constexpr std::array<CommandLineOption, 3> options{ComputerOption, LevelOption, SeedOption};
   for (const Choices& choices : cases) {
     Choose(choices);
     const std::string line = RunChoicesAsOptions(choices.Distinct);
     EXPECT_EQ(line, choices.Line);
-    // The computer's part read back, after other choices: the same players, levels and seed.
-    const std::vector<std::string> words = Words(ComputerChoicesAsOptions());
+    // The line read back, after other choices: the same colours, players, levels and seed.
     Choose({{false, false}, {ComputerLevel::Medium, ComputerLevel::Medium}, 77, false, ""});
+    RunOptionsChosen = {};
     std::string error;
-    ASSERT_EQ(ReadCommandLine(options, words, error), CommandLineOutcome::Run) << error;
+    ASSERT_EQ(ReadCommandLine(RunOptions, Words(line), error), CommandLineOutcome::Run) << error;
+    EXPECT_EQ(RunOptionsChosen.Distinct, choices.Distinct) << line;
     for (int p = 0; p < 2; ++p) {
+      EXPECT_EQ(RunOptionsChosen.LevelGiven[p], choices.Plays[p]) << line;
       EXPECT_EQ(ComputerPlays[p], choices.Plays[p]) << line;
       if (choices.Plays[p]) {
         EXPECT_EQ(ComputerLevels[p], choices.Levels[p]) << line;

@@ -1,10 +1,23 @@
-// The computer players' options: each sets the choice the match reads when it starts.
-#include "programs/computer_options.h"
+// The run's options: the computer's set the choice the match reads when it starts; the colours
+// are kept for the program to hand on.
+#include "programs/run_options.h"
 
 #include <charconv>
 
 #include "computer/computer_choice.h"
 #include "platform/message_text.h"
+
+RunOptionsRead RunOptionsChosen;
+
+bool ApplyColours(std::string_view value, std::string& error) {
+  if (value == "classic" || value == "distinct") {
+    RunOptionsChosen.ColoursGiven = true;
+    RunOptionsChosen.Distinct = value == "distinct";
+    return true;
+  }
+  error = "bad --colours " + QuoteText(value) + " (classic or distinct expected)";
+  return false;
+}
 
 bool ApplyComputer(std::string_view value, std::string& error) {
   if (value == "1" || value == "both") ComputerPlays[0] = true;
@@ -24,7 +37,10 @@ bool ApplyLevel(std::string_view value, std::string& error) {
   }
   ComputerLevel level;
   if (FindComputerLevel(name, level)) {
-    for (int p = first; p <= last; ++p) ComputerLevels[p] = level;
+    for (int p = first; p <= last; ++p) {
+      ComputerLevels[p] = level;
+      RunOptionsChosen.LevelGiven[p] = true;
+    }
     return true;
   }
   error = "bad --level " + QuoteText(value) + " (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)";
