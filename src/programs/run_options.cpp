@@ -9,10 +9,24 @@
 
 RunOptionsRead RunOptionsChosen;
 
+namespace {
+
+// The colours' names in any case, as the settings file takes them ("Distinct" as "distinct").
+bool SameWord(std::string_view given, std::string_view word) {
+  if (given.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = given[i] >= 'A' && given[i] <= 'Z' ? static_cast<char>(given[i] - 'A' + 'a') : given[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ApplyColours(std::string_view value, std::string& error) {
-  if (value == "classic" || value == "distinct") {
+  if (SameWord(value, "classic") || SameWord(value, "distinct")) {
     RunOptionsChosen.ColoursGiven = true;
-    RunOptionsChosen.Distinct = value == "distinct";
+    RunOptionsChosen.Distinct = SameWord(value, "distinct");
     return true;
   }
   error = "bad --colours " + QuoteText(value) + " (classic or distinct expected)";

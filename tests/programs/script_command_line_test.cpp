@@ -83,6 +83,8 @@ TEST(ScriptCommandLine, ReadsTheRunsChoices) {
        {{false, false}, {2, 0}, 18446744073709551615ull, false}},
       {{"--colours", "distinct", "--colours=classic", "--colours", "distinct", "k"},
        {{false, false}, {-1, -1}, 0, true}},
+      // The colours' names in any case, as the desktop's settings take them.
+      {{"--colours", "Distinct", "k"}, {{false, false}, {-1, -1}, 0, true}},
   };
   for (const auto& c : cases) {
     ScriptOptions options;
@@ -206,7 +208,7 @@ TEST(ScriptCommandLine, RejectsFaults) {
       {{"--level", "1=", "k"}, ""},
       {{"--seed", "1.5", "k"}, ""},
       {{"--seed", "18446744073709551616", "k"}, ""},
-      {{"--colours", "Distinct", "k"}, R"(bad --colours "Distinct" (classic or distinct expected))"},
+      {{"--colours", "Distinct!", "k"}, R"(bad --colours "Distinct!" (classic or distinct expected))"},
   };
   for (const auto& c : cases) {
     ScriptOptions options;

@@ -108,7 +108,7 @@ TEST(ColourChoice, TheClassicOptionIsTheGameAsItWas) {
 }
 
 TEST(ColourChoice, AColourNotOfferedIsRefused) {
-  for (const char* value : {"pink", "Distinct", ""}) {
+  for (const char* value : {"pink", "distinctly", ""}) {
     SCOPED_TRACE(value);
     const ScriptRun run = RunScript("5000 Esc\n", {}, {std::string("--colours=") + value});
     EXPECT_EQ(run.Status, 2);
