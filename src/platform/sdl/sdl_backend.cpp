@@ -63,11 +63,8 @@ void HoldWhilePaused() {
   if (!PauseActive() || Backend.HoldingPause) return;
   Backend.HoldingPause = true;
   while (PauseActive()) {
-    const SteadyTime now = Clock::now();
-    if (WindowWantsFrame() && now >= WindowNextPresentTime()) WindowPresent();
-    SteadyTime wake = std::min(now + std::chrono::hours(1), OverlayNextChange());
-    if (WindowWantsFrame()) wake = std::min(wake, WindowNextPresentTime());
-    EventsWait(wake);
+    PresentIfDue();
+    EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
   }
   Backend.HoldingPause = false;
 }
