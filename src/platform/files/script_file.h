@@ -1,26 +1,11 @@
 // Reading the scripted program's inputs: key scripts and times in milliseconds.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One scripted key press: an ordinary code, an extended key (0 and a scan code), the break key,
-// or the desktop's pause key (which pauses, and goes on at its next press).
-enum class ScriptKeyKind : uint8_t { Ordinary, Extended, Break, Pause };
-
-// Eight bytes a key, so that a long script costs about its own size: times reach a year at
-// most (ParseMilliseconds), far below the 48 bits' limit.
-struct ScriptKey {
-  int64_t TimeUs : 48;
-  ScriptKeyKind Kind;
-  uint8_t Code;  // character or scan code; 0 for Break
-};
-static_assert(sizeof(ScriptKey) == 8);
-
-// A script's keys in blocks: the list grows without the copy of a reallocation.
-using ScriptKeyList = std::deque<ScriptKey>;
+#include "platform/clock/script_key.h"
 
 // A script read piece by piece (a file or a pipe, a block at a time), so that its text is never
 // held whole: only a line whose end has not come yet.

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/files/script_schedule.h"
+#include "platform/clock/script_schedule.h"
 
 namespace {
 
@@ -39,6 +39,17 @@ void TakeNextShot() {
   if (Clock.TakeShot != nullptr) Clock.TakeShot(index);
 }
 
+int64_t NextPictureOrEndUs() { return std::min(NextShotUs(), Clock.UntilUs); }
+
+// Pictures first: they show what was drawn before their moment.
+void TakePictureOrEnd(int64_t moment) {
+  if (NextShotUs() == moment) return TakeNextShot();
+  Clock.Due.NowUs = moment;
+  Halt(4);
+}
+
+constexpr ScheduleSideEvents PicturesAndEnd{NextPictureOrEndUs, TakePictureOrEnd};
+
 }  // namespace
 
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
@@ -62,20 +73,7 @@ void SetClockMoveWatcher(void (*watcher)(int64_t now_us)) { Clock.MoveWatcher = 
 void AdvanceClockTo(int64_t time_us) {
   Clock.IdlePolls = 0;
   if (time_us > Clock.Due.NowUs && Clock.MoveWatcher != nullptr) Clock.MoveWatcher(Clock.Due.NowUs);
-  for (;;) {
-    const int64_t moment = std::min({NextShotUs(), Clock.UntilUs, NextKeyUs(), NextTickUs()});
-    // Paused, the wait does not end: only a key can go on, and with none left none will.
-    if (Clock.Due.Paused && moment == NeverUs) Halt(3);
-    if (moment > time_us && !Clock.Due.Paused) break;
-    if (NextShotUs() == moment) {
-      TakeNextShot();
-      continue;
-    }
-    Clock.Due.NowUs = moment;
-    if (Clock.UntilUs == moment) Halt(4);
-    ScheduleDeliverAt(Clock.Due, moment, time_us);
-  }
-  Clock.Due.NowUs = std::max(Clock.Due.NowUs, time_us);
+  ScheduleAdvanceTo(Clock.Due, time_us, &PicturesAndEnd, nullptr);
 }
 
 void StartClockTick() { ScheduleTickStart(Clock.Due); }

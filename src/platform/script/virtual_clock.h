@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/files/script_file.h"
+#include "platform/clock/script_key.h"
 #include "platform/ticker.h"
 
 using ShotTaker = void (*)(size_t shot_index);

@@ -1,10 +1,7 @@
 // The pause: the tick and the speaker held, the delays moved on, a note over the picture.
 #include "platform/sdl/pause.h"
 
-#include <algorithm>
-
 #include "platform/sdl/audio_device.h"
-#include "platform/sdl/events.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/window.h"
@@ -19,7 +16,6 @@ constexpr OverlayColour Grey{200, 200, 200, 255};
 
 struct PauseState {
   bool Active;
-  bool Holding;
   bool OnFocusLoss;
   Clock::time_point Since;
   Clock::duration Total;
@@ -75,19 +71,6 @@ double UnpausedNowMs() {
   const Clock::time_point now = Clock::now();
   const Clock::duration paused = Pause.Active ? Pause.Total + (now - Pause.Since) : Pause.Total;
   return std::chrono::duration<double, std::milli>(now.time_since_epoch() - paused).count();
-}
-
-void PauseHold() {
-  if (!Pause.Active || Pause.Holding) return;
-  Pause.Holding = true;
-  while (Pause.Active) {
-    const Clock::time_point now = Clock::now();
-    if (WindowWantsFrame() && now >= WindowNextPresentTime()) WindowPresent();
-    Clock::time_point wake = std::min(now + std::chrono::hours(1), OverlayNextChange());
-    if (WindowWantsFrame()) wake = std::min(wake, WindowNextPresentTime());
-    EventsWait(wake);
-  }
-  Pause.Holding = false;
 }
 
 void PauseSetOnFocusLoss(bool on) { Pause.OnFocusLoss = on; }

@@ -16,9 +16,6 @@ std::chrono::steady_clock::duration PausedTotal();
 // The steady clock less the time paused, in milliseconds: the real clock of a recording or a
 // replay, standing still while the game is paused.
 double UnpausedNowMs();
-// While paused: keeps the window alive (events, frames) and returns when the game goes on.
-// Program's thread only; nothing when not paused or already holding.
-void PauseHold();
 // Pause when the window loses the keyboard (--pause-on-focus-loss).
 void PauseSetOnFocusLoss(bool on);
 bool PauseOnFocusLoss();

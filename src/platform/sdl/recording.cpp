@@ -14,7 +14,7 @@
 #include "platform/files/script_file.h"
 #include "platform/message_text.h"
 #include "platform/sdl/pause.h"
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
 
 namespace {
 

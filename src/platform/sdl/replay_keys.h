@@ -1,9 +1,9 @@
-// The keys a replay keeps from the game: every game key of the keyboard and the pads, Escape
-// (and a pad's Back) ending the replay. The window's own keys (full screen, pause, volume, help,
-// the screenshot) still act.
+// The window's events during a replay, by the replay's rule (replay_input.h): the game's keys of
+// the keyboard and the pads dropped, Escape, a pad's Back and the break ending the replay, the
+// window's own keys (full screen, pause, volume, help, the screenshot) still acting.
 #pragma once
 
 union SDL_Event;
 
-// Acts on event if it is one of those keys during a replay; true when the game must not see it.
+// Acts on event by the rule during a replay; true when the game must not see it.
 bool ReplayKeepsEvent(const SDL_Event& event);

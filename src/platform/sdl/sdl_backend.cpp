@@ -25,7 +25,8 @@
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/volume.h"
 #include "platform/sdl/window.h"
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
+#include "platform/shared/paced_waits.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr auto PumpInterval = std::chrono::milliseconds(5);
 
 struct BackendState {
   SteadyTime LastPump;
+  bool HoldingPause;  // the pause's own wait is on: a pump inside it does not hold again
   bool OutputGone;  // standard output's reader has gone (EPIPE): the game ended as SIGTERM ends it
   bool AudioStarted;
 };
@@ -56,10 +58,21 @@ SteadyTime WakeTime(SteadyTime limit) {
   return limit;
 }
 
+// While paused: keeps the window alive (events, frames) and returns when the game goes on.
+void HoldWhilePaused() {
+  if (!PauseActive() || Backend.HoldingPause) return;
+  Backend.HoldingPause = true;
+  while (PauseActive()) {
+    PresentIfDue();
+    EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  }
+  Backend.HoldingPause = false;
+}
+
 // Takes the events; a pause taken among them holds the game right here until it goes on.
 void Pump() {
   EventsPump();
-  PauseHold();
+  HoldWhilePaused();
   Backend.LastPump = Clock::now();
 }
 
@@ -105,35 +118,25 @@ SteadyTime SteadyTimeOf(double deadline_ms) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(left);
 }
 
-// A replay's key waits last until the next key of the script is due; when none is left, the
-// replay ends as zolt2-script does.
-void ReplayWaitForKey() {
-  int64_t key_us = 0;
-  if (!PacedNextKeyUs(key_us)) {
-    std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
-    Halt(3);
-  }
-  WaitUntil(SteadyTimeOf(PacedDeadline(key_us)));
-  PacedAdvanceTo(key_us);
-}
+// The paced waits' real wait.
+void WaitUntilPaced(double deadline_ms) { WaitUntil(SteadyTimeOf(deadline_ms)); }
 
-void SdlWaitForKey() {
-  if (PacedClockReplays()) return ReplayWaitForKey();
-  if (PacedClockOn()) PacedKeyWaitStarts();
+void WaitForPress() {
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
   while (!KeyPressed()) {
     TakeAskedScreenshot();
     EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
   }
-  // A recording's key wait lasts as long on the virtual clock as it did on the real one.
-  if (PacedClockOn()) PacedAdvanceTo(PacedRealNowUs());
+}
+
+void SdlWaitForKey() {
+  if (PacedClockOn()) return PacedWaitForKey(WaitUntilPaced, WaitForPress);
+  WaitForPress();
 }
 
 void SdlDelay(uint16_t delay_ms) {
   if (PacedClockOn()) {
-    const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
-    WaitUntil(SteadyTimeOf(PacedDelayDeadline(end_us, UnpausedNowMs())));
-    PacedAdvanceTo(end_us);
+    PacedDelay(delay_ms, UnpausedNowMs(), WaitUntilPaced);
     return;
   }
   WaitUntil(Clock::now() + std::chrono::milliseconds(delay_ms));
@@ -181,13 +184,7 @@ void SdlTickStop() {
 }
 
 void SdlWaitForTick() {
-  if (PacedClockOn()) {
-    if (!PacedTickRunning()) return;
-    const int64_t tick_us = PacedNextTickUs();
-    WaitUntil(SteadyTimeOf(PacedDeadline(tick_us)));
-    PacedAdvanceTo(tick_us);
-    return;
-  }
+  if (PacedClockOn()) return PacedWaitForTick(WaitUntilPaced);
   const uint64_t seen = EventsTickCount();
   for (;;) {
     SdlPoll();

@@ -25,7 +25,7 @@ struct WindowState {
   SDL_Renderer* Renderer;
   SDL_Texture* Texture;
   Uint32 FormatCode;
-  SDL_PixelFormat* Format;  // the texture's pixel format, for the colour table
+  ChannelLayout Channels;  // of the texture's pixel format, for the colour table
   // The mode chosen in the settings, on the command line or with the key; without one each size
   // of the window takes its default.
   bool ModeChosen;
@@ -49,10 +49,7 @@ struct WindowState {
   std::chrono::steady_clock::duration PresentCost;
   bool Damaged;
   // What the texture holds: the indices and the DAC it was converted from, and the colours.
-  bool TextureValid;
-  uint8_t ShownPixels[ScreenWidth * ScreenHeight];
-  uint8_t ShownDac[256 * 3];
-  uint32_t Colours[256];
+  ShownPicture Shown;
   std::string Failure;
 };
 
@@ -82,21 +79,13 @@ int StartScale() {
   return WholeScaleFor(usable.w, usable.h);
 }
 
-// The 6-bit DAC widened to 8 bits with exact rounding, as pixels of the texture's format.
-void BuildColourTable(const uint8_t* dac) {
-  for (int i = 0; i < 256; ++i) {
-    auto wide = [&](int c) { return WidenDacValue(dac[i * 3 + c]); };
-    Win.Colours[i] = SDL_MapRGBA(Win.Format, wide(0), wide(1), wide(2), 255);
-  }
-}
-
-// The window's own 32-bit format when the renderer takes it as a texture, so that copying
-// needs no conversion; otherwise ARGB, which every renderer takes.
+// The window's own format when it has 8 bits a channel in 32 and the renderer takes it as a
+// texture, so that copying needs no conversion; otherwise ARGB, which every renderer takes.
 Uint32 TextureFormat() {
   const Uint32 window_format = SDL_GetWindowPixelFormat(Win.Window);
   SDL_RendererInfo info{};
   if (SDL_BYTESPERPIXEL(window_format) != 4 || SDL_ISPIXELFORMAT_INDEXED(window_format) ||
-      SDL_GetRendererInfo(Win.Renderer, &info) != 0)
+      SDL_PIXELLAYOUT(window_format) != SDL_PACKEDLAYOUT_8888 || SDL_GetRendererInfo(Win.Renderer, &info) != 0)
     return SDL_PIXELFORMAT_ARGB8888;
   for (Uint32 i = 0; i < info.num_texture_formats; ++i)
     if (info.texture_formats[i] == window_format) return window_format;
@@ -141,7 +130,7 @@ SDL_Texture* StreamingTexture(int width, int height) {
 // large; false when not even that can be made.
 bool MakeTexture(const PictureLayout& layout) {
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
-  Win.TextureValid = false;
+  Win.Shown.Valid = false;
   Win.Damaged = true;
   Win.TextureFor = layout;
   Win.Tapped = layout.Mode != ScaleMode::Whole;
@@ -186,15 +175,13 @@ bool UploadRect(SurfaceRect rect, SDL_Rect& part) {
     int pitch_bytes = 0;
     if (SDL_LockTexture(Win.Texture, &part, &locked, &pitch_bytes) != 0) return false;
     if (Win.Tapped)
-      ConvertTapped(source, Win.Colours, Win.Columns.data(), Win.Rows.data(), {part.x, part.y, part.w, part.h},
+      ConvertTapped(source, Win.Shown.Colours, Win.Columns.data(), Win.Rows.data(), {part.x, part.y, part.w, part.h},
                     static_cast<uint8_t*>(locked), pitch_bytes, Win.Scratch.data());
     else
-      ConvertRect(source, Win.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
+      ConvertRect(source, Win.Shown.Colours, rect, Win.TextureScale, static_cast<uint8_t*>(locked), pitch_bytes);
     SDL_UnlockTexture(Win.Texture);
   }
-  for (int y = rect.Y1; y <= rect.Y2; ++y)
-    std::memcpy(&Win.ShownPixels[y * ScreenWidth + rect.X1], &source[y * ScreenWidth + rect.X1],
-                static_cast<size_t>(rect.X2 - rect.X1 + 1));
+  NoteRectShown(Win.Shown, source, rect);
   return true;
 }
 
@@ -248,8 +235,10 @@ const char* WindowOpen() {
   Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
   if (Win.Renderer == nullptr) return Fail("no renderer");
   Win.FormatCode = TextureFormat();
-  Win.Format = SDL_AllocFormat(Win.FormatCode);
-  if (Win.Format == nullptr) return Fail("no pixel format");
+  SDL_PixelFormat* format = SDL_AllocFormat(Win.FormatCode);
+  if (format == nullptr) return Fail("no pixel format");
+  Win.Channels = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
+  SDL_FreeFormat(format);
   // The settings' mode, or the command line's; auto leaves it to each size of the window.
   const int scale_setting = SettingValue(Setting::Scale);
   Win.ModeChosen = scale_setting > 0;
@@ -257,7 +246,7 @@ const char* WindowOpen() {
   Win.Layout = CurrentLayout();
   if (!MakeTexture(Win.Layout)) return Fail("no texture");
   Win.KeepsFrame = KeepsFrameBetweenPresents();
-  Win.TextureValid = false;
+  Win.Shown.Valid = false;
   UpdateRefreshInterval();
   Win.LastPresent = std::chrono::steady_clock::now() - Win.RefreshInterval;
   Win.Damaged = true;
@@ -274,12 +263,10 @@ void WindowClose() {
   if (Win.Texture != nullptr) SDL_DestroyTexture(Win.Texture);
   if (Win.Renderer != nullptr) SDL_DestroyRenderer(Win.Renderer);
   if (Win.Window != nullptr) SDL_DestroyWindow(Win.Window);
-  if (Win.Format != nullptr) SDL_FreeFormat(Win.Format);
   Win.Texture = nullptr;
   Win.Renderer = nullptr;
   Win.Window = nullptr;
-  Win.Format = nullptr;
-  Win.TextureValid = false;
+  Win.Shown.Valid = false;
 }
 
 bool WindowIsOpen() { return Win.Window != nullptr; }
@@ -294,18 +281,10 @@ void WindowPresent() {
   // The window was resized, toggled fullscreen or given another mode: a texture to match.
   Win.Layout = CurrentLayout();
   if ((Win.Texture == nullptr || !SameTexture(Win.Layout, Win.TextureFor)) && !MakeTexture(Win.Layout)) return;
-  const uint8_t* dac = DacRegisters();
-  SurfaceRect changed{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  // A new DAC changes every colour on the screen; otherwise only changed pixels are converted.
-  if (!Win.TextureValid || std::memcmp(dac, Win.ShownDac, sizeof Win.ShownDac) != 0) {
-    BuildColourTable(dac);
-    std::memcpy(Win.ShownDac, dac, sizeof Win.ShownDac);
-  } else {
-    changed = ChangedRect(SurfacePixels(), Win.ShownPixels);
-  }
+  const SurfaceRect changed = PictureChange(Win.Shown, SurfacePixels(), DacRegisters(), Win.Channels);
   const bool any_change = changed.X2 >= changed.X1;
   SDL_Rect part{0, 0, 0, 0};
-  if (any_change) Win.TextureValid = UploadRect(changed, part);
+  if (any_change) Win.Shown.Valid = UploadRect(changed, part);
   // The same picture as the last frame: it stays on the screen, and the frame still counts.
   if (any_change || Win.Damaged) {
     const PixelArea& place = Win.Layout.Area;

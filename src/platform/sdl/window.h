@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/sdl/window_layout.h"
+#include "platform/shared/picture_scaling.h"
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 

@@ -8,11 +8,11 @@
 #include "platform/web/web_backend.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
+#include "platform/shared/paced_waits.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_pads.h"
@@ -92,25 +92,11 @@ void WaitFor(double deadline_ms) {
   while (NowMs() < deadline_ms) WaitUntil(deadline_ms);
 }
 
-// A replay's key waits last until the next key of the script is due; when none is left, the
-// replay ends as zolt2-script does.
-void ReplayWaitForKey() {
-  int64_t key_us = 0;
-  if (!PacedNextKeyUs(key_us)) {
-    std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
-    Halt(3);
-  }
-  WaitFor(PacedDeadline(key_us));
-  PacedAdvanceTo(key_us);
+void WaitForPress() {
+  while (!KeyPressed()) WaitUntil(INFINITY);
 }
 
-void WebWaitForKey() {
-  if (PacedClockReplays()) return ReplayWaitForKey();
-  PacedKeyWaitStarts();
-  while (!KeyPressed()) WaitUntil(INFINITY);
-  // A key wait lasts as long on the virtual clock as it did on the page's.
-  PacedAdvanceTo(PacedRealNowUs());
-}
+void WebWaitForKey() { PacedWaitForKey(WaitFor, WaitForPress); }
 
 // The time of a speaker change. The page's timers wake a little late (a millisecond or a few),
 // so a change right after a delay is stamped with the delay's deadline, as the desktop's exact
@@ -123,10 +109,7 @@ double SpeakerTimeMs() {
 }
 
 void WebDelay(uint16_t delay_ms) {
-  const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
-  const double deadline = PacedDelayDeadline(end_us, SpeakerTimeMs());
-  WaitFor(deadline);
-  PacedAdvanceTo(end_us);
+  const double deadline = PacedDelay(delay_ms, SpeakerTimeMs(), WaitFor);
   Backend.HoldingDelayEnd = true;
   Backend.DelayEndMs = deadline;
 }
@@ -144,12 +127,7 @@ void WebTickStart() { PacedTickStart(); }
 
 void WebTickStop() { PacedTickStop(); }
 
-void WebWaitForTick() {
-  if (!PacedTickRunning()) return;
-  const int64_t tick_us = PacedNextTickUs();
-  WaitFor(PacedDeadline(tick_us));
-  PacedAdvanceTo(tick_us);
-}
+void WebWaitForTick() { PacedWaitForTick(WaitFor); }
 
 void WebClearText() { zolt_page_clear_text(); }
 

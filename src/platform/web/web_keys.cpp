@@ -1,28 +1,32 @@
 // The page's key presses into the key queue: each press is one entry (or a break), read by its
 // position through the shared key table, printable characters other than letters by the text.
-// While the page replays a recording, only the ways out act.
+// While the page replays a recording, only the ways out act (replay_input.h).
 #include "platform/web/web_keys.h"
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/shared/key_translation.h"
+#include "platform/shared/replay_input.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_recording.h"
 
 namespace {
 
+// A printable character other than a letter, which the key table leaves to the typed text.
+KeyAction TextAction(int packed) {
+  const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};
+  uint8_t code = 0;
+  if (TranslateText(text, &code, 1) == 1) return {KeyActionKind::Code, code};
+  return {KeyActionKind::None, 0};
+}
+
 void TakeKey(int packed) {
   const KeyModifiers held{(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0,
                           (packed & PackedKey::Shift) != 0, (packed & PackedKey::CapsLock) != 0,
                           (packed & PackedKey::NumLock) != 0};
-  const KeyAction action =
-      TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
-  // A replay takes no game keys; Escape and the break still end it.
-  if (PageReplays()) {
-    const bool escape = action.Kind == KeyActionKind::Code && action.Value == KeyCode::Escape;
-    if (escape || action.Kind == KeyActionKind::Break) BreakExit();
-    return;
-  }
+  KeyAction action = TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
+  if (action.Kind == KeyActionKind::None) action = TextAction(packed);
+  if (PageReplays() && ReplayDrops(ReplayInputOf(action))) return;
   switch (action.Kind) {
     // A full queue drops the key, as a PC's keyboard buffer does.
     case KeyActionKind::Code: EnqueueKey(action.Value); return;
@@ -33,11 +37,8 @@ void TakeKey(int packed) {
     // The page keeps whole multiples always, and F12 is the browser's (its developer tools).
     case KeyActionKind::NextScaleMode: return;
     case KeyActionKind::Screenshot: return;
-    case KeyActionKind::None: break;
+    case KeyActionKind::None: return;
   }
-  const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};
-  uint8_t code = 0;
-  if (TranslateText(text, &code, 1) == 1) EnqueueKey(code);
 }
 
 }  // namespace

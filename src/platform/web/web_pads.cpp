@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/shared/pad_translation.h"
+#include "platform/shared/replay_input.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_recording.h"
 
@@ -39,11 +40,8 @@ uint32_t NowMs() { return static_cast<uint32_t>(static_cast<uint64_t>(zolt_page_
 void Enqueue(const PadKeys& keys) {
   // A full queue drops the key, as a PC's keyboard buffer does.
   for (int i = 0; i < keys.Count; ++i) {
-    // A replay takes no game keys; Back (the pad's Escape) still ends it.
-    if (PageReplays()) {
-      if (keys.Keys[i].Kind == KeyActionKind::Code && keys.Keys[i].Value == KeyCode::Escape) BreakExit();
-      continue;
-    }
+    // A replay takes no game keys; Back (the pad's Escape) ends it.
+    if (PageReplays() && ReplayDrops(ReplayInputOf(keys.Keys[i]))) continue;
     if (keys.Keys[i].Kind == KeyActionKind::Extended)
       EnqueueExtendedKey(keys.Keys[i].Value);
     else

@@ -2,7 +2,7 @@
 
 #include "platform/files/recording_lines.h"
 #include "platform/files/script_file.h"
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
 #include "platform/web/page_bridge.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// The window's arithmetic: changed rectangles, the picture's place and scaling in the window, and
-// the conversion of surface pixels into texture pixels.
-#include "platform/sdl/window_layout.h"
+// The picture's place and scaling in a window, and its conversion through the taps of a scaling.
+#include "platform/shared/picture_scaling.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,14 +10,6 @@
 #endif
 
 namespace {
-
-constexpr int ColumnGroup = 8;
-
-uint64_t Word(const uint8_t* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
 
 constexpr std::string_view ModeNames[ScaleModeCount] = {"whole", "sharp", "nearest"};
 
@@ -72,57 +63,6 @@ AxisTap Tap(int first, int second, int weight) {
 }
 
 }  // namespace
-
-SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
-  SurfaceRect rect{ScreenWidth, ScreenHeight, -1, -1};
-  for (int y = 0; y < ScreenHeight; ++y) {
-    const uint8_t* a = now + y * ScreenWidth;
-    const uint8_t* b = shown + y * ScreenWidth;
-    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
-    rect.Y1 = std::min(rect.Y1, y);
-    rect.Y2 = y;
-    // Only the columns outside what is already known to change need looking at.
-    int left = 0;
-    while (left < rect.X1 && Word(a + left) == Word(b + left)) left += ColumnGroup;
-    int right = ScreenWidth - ColumnGroup;
-    while (right > rect.X2 && Word(a + right) == Word(b + right)) right -= ColumnGroup;
-    rect.X1 = std::min(rect.X1, left);
-    rect.X2 = std::max(rect.X2, right + ColumnGroup - 1);
-  }
-  if (rect.Y2 < 0) return {0, 0, -1, -1};
-  return rect;
-}
-
-void ConvertRect(const uint8_t* indices, const uint32_t* colours, SurfaceRect rect, int scale, uint8_t* out,
-                 int out_pitch) {
-  const int width = rect.X2 - rect.X1 + 1;
-  const auto row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * sizeof(uint32_t);
-  for (int y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* source = indices + y * ScreenWidth + rect.X1;
-    uint8_t* first = out + static_cast<ptrdiff_t>(y - rect.Y1) * scale * out_pitch;
-    if (scale == 2) {
-      // The common window size: both rows at once, each pixel pair in one 64-bit store.
-      uint8_t* second = first + out_pitch;
-      for (int x = 0; x < width; ++x) {
-        const uint64_t pair = colours[source[x]] * 0x0000000100000001ull;
-        std::memcpy(first + x * sizeof pair, &pair, sizeof pair);
-        std::memcpy(second + x * sizeof pair, &pair, sizeof pair);
-      }
-      continue;
-    }
-    auto* row = reinterpret_cast<uint32_t*>(first);
-    if (scale == 1) {
-      for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
-      continue;
-    }
-    for (int x = 0; x < width; ++x) std::fill_n(row + x * scale, scale, colours[source[x]]);
-    for (int d = 1; d < scale; ++d) std::memcpy(first + static_cast<ptrdiff_t>(d) * out_pitch, first, row_bytes);
-  }
-}
-
-PixelArea ScaledArea(SurfaceRect rect, int scale) {
-  return {rect.X1 * scale, rect.Y1 * scale, (rect.X2 - rect.X1 + 1) * scale, (rect.Y2 - rect.Y1 + 1) * scale};
-}
 
 int WholeScaleFor(int width, int height) { return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight)); }
 

@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/files/script_file.h"
+#include "platform/clock/script_key.h"
 
 // The back end's real clock in milliseconds, standing still while the game is paused: the
 // virtual clock is paced to it.

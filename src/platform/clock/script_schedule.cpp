@@ -1,6 +1,11 @@
-#include "platform/files/script_schedule.h"
+// The keys and the tick falling due on a virtual clock, and the clock moved through them.
+#include "platform/clock/script_schedule.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/ticker.h"
 
 namespace {
@@ -56,4 +61,24 @@ void ScheduleDeliverAt(ScriptSchedule& schedule, int64_t moment, int64_t& wait_e
     schedule.NextTickUs += TickPeriodUs;
     DeliverTick();
   }
+}
+
+void ScheduleAdvanceTo(ScriptSchedule& schedule, int64_t target_us, const ScheduleSideEvents* side,
+                       const char* stuck_message) {
+  for (;;) {
+    const int64_t side_us = side != nullptr ? side->NextUs() : NeverUs;
+    const int64_t moment = std::min({side_us, ScheduleNextKeyUs(schedule), ScheduleNextTickUs(schedule)});
+    // Paused, the wait does not end: only a key can go on, and with none left none will.
+    if (schedule.Paused && moment == NeverUs) {
+      if (stuck_message != nullptr) std::fputs(stuck_message, stderr);
+      Halt(3);
+    }
+    if (moment > target_us && !schedule.Paused) break;
+    if (side_us == moment) {
+      side->Take(moment);
+      continue;
+    }
+    ScheduleDeliverAt(schedule, moment, target_us);
+  }
+  schedule.NowUs = std::max(schedule.NowUs, target_us);
 }

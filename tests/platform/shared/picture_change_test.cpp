@@ -1,12 +1,14 @@
-// The window's arithmetic: the conversion of surface indices into texture pixels, one block per
-// surface pixel; the rectangle that changed; whole-multiple scales.
+// The surface as 32-bit pixels: the conversion of surface indices, one block per surface pixel;
+// the rectangle that changed; the colours in each screen's channel layout; whole-multiple scales.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/window_layout.h"
+#include "platform/backend.h"
+#include "platform/shared/picture_scaling.h"
 
 namespace {
 
@@ -84,6 +86,64 @@ TEST(ScaledArea, MultipliesCornerAndSize) {
   EXPECT_EQ(area.Y, 9);
   EXPECT_EQ(area.W, 69);
   EXPECT_EQ(area.H, 21);
+}
+
+// The same DAC in the layouts of a canvas (bytes R, G, B, A), of ARGB with an alpha channel and
+// of XRGB without one: each channel of each colour lands where its layout puts it.
+TEST(BuildColourTable, PutsEachWidenedChannelWhereTheLayoutSays) {
+  struct Case {
+    ChannelLayout Layout;
+    int Red, Green, Blue;  // byte numbers in the pixel, least significant first
+    uint32_t Opaque;
+  };
+  const Case cases[] = {
+      {RgbaBytes, 0, 1, 2, 0xFF000000u},
+      {{16, 8, 0, 0xFF000000u}, 2, 1, 0, 0xFF000000u},
+      {{16, 8, 0, 0}, 2, 1, 0, 0},
+      {{24, 16, 8, 0xFFu}, 3, 2, 1, 0xFFu},
+  };
+  uint8_t dac[256 * 3];
+  for (int i = 0; i < 256 * 3; ++i) dac[i] = static_cast<uint8_t>((i * 11 + i / 3) % 64);
+  for (const Case& c : cases) {
+    uint32_t colours[256];
+    BuildColourTable(dac, c.Layout, colours);
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t expected = uint32_t{WidenDacValue(dac[i * 3])} << (8 * c.Red) |
+                                uint32_t{WidenDacValue(dac[i * 3 + 1])} << (8 * c.Green) |
+                                uint32_t{WidenDacValue(dac[i * 3 + 2])} << (8 * c.Blue) | c.Opaque;
+      ASSERT_EQ(colours[i], expected) << "colour " << i << " with red at byte " << c.Red;
+    }
+  }
+  // The canvas takes its bytes in memory order.
+  uint32_t colours[256];
+  BuildColourTable(dac, RgbaBytes, colours);
+  uint8_t bytes[4];
+  std::memcpy(bytes, &colours[1], sizeof bytes);
+  EXPECT_EQ(bytes[0], WidenDacValue(dac[3]));
+  EXPECT_EQ(bytes[2], WidenDacValue(dac[5]));
+  EXPECT_EQ(bytes[3], 255);
+}
+
+// The first picture and a new DAC convert the whole surface; otherwise what changed since the
+// pixels noted as shown.
+TEST(PictureChange, WholeForANewDacElseWhatChangedSinceShown) {
+  static ShownPicture shown{};
+  std::vector<uint8_t> pixels(640 * 480, 3);
+  std::vector<uint8_t> dac(768, 10);
+  const SurfaceRect whole{0, 0, 639, 479};
+  auto same = [](SurfaceRect a, SurfaceRect b) { return a.X1 == b.X1 && a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2; };
+  EXPECT_TRUE(same(PictureChange(shown, pixels.data(), dac.data(), RgbaBytes), whole));
+  EXPECT_EQ(shown.Colours[3], 0xFF000000u | 0x282828u);
+  NoteRectShown(shown, pixels.data(), whole);
+  shown.Valid = true;
+  EXPECT_TRUE(same(PictureChange(shown, pixels.data(), dac.data(), RgbaBytes), {0, 0, -1, -1}));
+  pixels[100 * 640 + 20] = 4;
+  EXPECT_TRUE(same(PictureChange(shown, pixels.data(), dac.data(), RgbaBytes), {16, 100, 23, 100}));
+  NoteRectShown(shown, pixels.data(), {16, 100, 23, 100});
+  EXPECT_TRUE(same(PictureChange(shown, pixels.data(), dac.data(), RgbaBytes), {0, 0, -1, -1}));
+  dac[5] = 63;
+  EXPECT_TRUE(same(PictureChange(shown, pixels.data(), dac.data(), RgbaBytes), whole));
+  EXPECT_EQ(shown.Colours[1], 0xFFFF2828u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The paced virtual clock of a recording or a replay, in-process: a replay's keys and the tick
 // fall due as zolt2-script's clock delivers them, a break lands inside the wait it ended, and
 // tick waits keep their pace.
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,11 @@
 // The virtual clock of a recording or a replay, and the real time it is paced to.
-#include "platform/shared/paced_clock.h"
+#include "platform/clock/paced_clock.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/files/script_schedule.h"
+#include "platform/clock/script_schedule.h"
 #include "platform/ticker.h"
 
 namespace {
@@ -33,7 +31,6 @@ struct PacedClockState {
 PacedClockState Paced;
 
 int64_t NextKeyUs() { return ScheduleNextKeyUs(Paced.Due); }
-int64_t NextTickUs() { return ScheduleNextTickUs(Paced.Due); }
 
 double RealTimeOf(int64_t time_us) { return Paced.AnchorMs + static_cast<double>(time_us - Paced.AnchorUs) / 1000; }
 
@@ -91,17 +88,7 @@ int64_t PacedBreakTimeUs() {
 
 void PacedAdvanceTo(int64_t target_us) {
   Paced.Waiting = false;
-  for (;;) {
-    const int64_t moment = std::min(NextKeyUs(), NextTickUs());
-    // Paused, the wait does not end: only a key can go on, and with none left none will.
-    if (Paced.Due.Paused && moment == NeverUs) {
-      std::fputs("zolt2: the replay has no more keys, and the game is paused\n", stderr);
-      Halt(3);
-    }
-    if (moment > target_us && !Paced.Due.Paused) break;
-    ScheduleDeliverAt(Paced.Due, moment, target_us);
-  }
-  Paced.Due.NowUs = std::max(Paced.Due.NowUs, target_us);
+  ScheduleAdvanceTo(Paced.Due, target_us, nullptr, "zolt2: the replay has no more keys, and the game is paused\n");
 }
 
 void PacedTickStart() { ScheduleTickStart(Paced.Due); }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/window_layout.h"
+#include "platform/shared/picture_scaling.h"
 
 namespace {
 

@@ -1,0 +1,40 @@
+// The waits of a recording or a replay on the paced virtual clock, for every back end.
+#include "platform/shared/paced_waits.h"
+
+#include <cstdio>
+
+#include "platform/clock/paced_clock.h"
+#include "platform/console.h"
+
+double PacedDelay(uint16_t delay_ms, double start_ms, PacedRealWait wait_until) {
+  const int64_t end_us = PacedNowUs() + int64_t{delay_ms} * 1000;
+  const double deadline_ms = PacedDelayDeadline(end_us, start_ms);
+  wait_until(deadline_ms);
+  PacedAdvanceTo(end_us);
+  return deadline_ms;
+}
+
+void PacedWaitForTick(PacedRealWait wait_until) {
+  if (!PacedTickRunning()) return;
+  const int64_t tick_us = PacedNextTickUs();
+  wait_until(PacedDeadline(tick_us));
+  PacedAdvanceTo(tick_us);
+}
+
+void ReplayWaitForKey(PacedRealWait wait_until) {
+  int64_t key_us = 0;
+  if (!PacedNextKeyUs(key_us)) {
+    std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
+    Halt(3);
+  }
+  wait_until(PacedDeadline(key_us));
+  PacedAdvanceTo(key_us);
+}
+
+void PacedWaitForKey(PacedRealWait wait_until, void (*wait_for_press)()) {
+  if (PacedClockReplays()) return ReplayWaitForKey(wait_until);
+  PacedKeyWaitStarts();
+  wait_for_press();
+  // A key wait lasts as long on the virtual clock as it did on the real one.
+  PacedAdvanceTo(PacedRealNowUs());
+}

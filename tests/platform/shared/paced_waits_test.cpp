@@ -1,0 +1,95 @@
+// The paced waits of a window or a page against a real wait of the test's: each wait asks for
+// the real deadline the paced clock gives, then moves the virtual clock by zolt2-script's rules.
+#include "platform/shared/paced_waits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock/paced_clock.h"
+#include "platform/console.h"
+#include "platform/ticker.h"
+
+namespace {
+
+// The real clock, and the deadlines the waits asked for: the fake wait reaches each at once.
+double RealMs = 0;
+std::vector<double> Deadlines;
+double TestClock() { return RealMs; }
+void WaitUntil(double deadline_ms) {
+  Deadlines.push_back(deadline_ms);
+  RealMs = std::max(RealMs, deadline_ms);
+}
+
+int Ticks = 0;
+void CountTick() { ++Ticks; }
+
+// A recording's key wait on the real clock: the player takes 250 ms to type.
+void TypeAfterAQuarterSecond() {
+  RealMs += 250;
+  EnqueueKey('k');
+}
+
+ScriptKey Key(int64_t time_us, uint8_t code) {
+  ScriptKey key{};
+  key.TimeUs = time_us;
+  key.Kind = ScriptKeyKind::Ordinary;
+  key.Code = code;
+  return key;
+}
+
+class PacedWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlatformCore();
+    RealMs = 1000;
+    Deadlines.clear();
+    Ticks = 0;
+  }
+  void TearDown() override { ResetPlatformCore(); }
+};
+
+TEST_F(PacedWaits, ADelayWaitsFromItsStartAndMovesTheClockByItsTime) {
+  PacedClockStart(false, {}, TestClock);
+  EXPECT_DOUBLE_EQ(PacedDelay(40, 1002.5, WaitUntil), 1042.5);
+  EXPECT_EQ(Deadlines, std::vector<double>{1042.5});
+  EXPECT_EQ(PacedNowUs(), 40000);
+  PacedDelay(0, RealMs, WaitUntil);
+  EXPECT_EQ(PacedNowUs(), 40000);
+}
+
+TEST_F(PacedWaits, ATickWaitDeliversTheTickOnThePaceAndNothingWhenStopped) {
+  PacedClockStart(false, {}, TestClock);
+  SetTickHandler(CountTick);
+  PacedWaitForTick(WaitUntil);
+  EXPECT_TRUE(Deadlines.empty());
+  PacedTickStart();
+  PacedWaitForTick(WaitUntil);
+  PacedWaitForTick(WaitUntil);
+  EXPECT_EQ(Ticks, 2);
+  EXPECT_EQ(PacedNowUs(), 2 * TickPeriodUs);
+  EXPECT_EQ(Deadlines, (std::vector<double>{1000 + TickPeriodUs / 1000.0, 1000 + 2 * TickPeriodUs / 1000.0}));
+}
+
+TEST_F(PacedWaits, AReplaysKeyWaitLastsUntilItsNextKeyAndEndsWith3WhenNoneIsLeft) {
+  PacedClockStart(true, {Key(300000, 'r')}, TestClock);
+  PacedWaitForKey(WaitUntil, nullptr);
+  EXPECT_EQ(Deadlines, std::vector<double>{1300});
+  EXPECT_EQ(PacedNowUs(), 300000);
+  EXPECT_EQ(ReadKey(), 'r');
+  EXPECT_EXIT(ReplayWaitForKey(WaitUntil), ::testing::ExitedWithCode(3),
+              "^zolt2: the replay has no more keys, and the game waits for one\n$");
+}
+
+TEST_F(PacedWaits, ARecordingsKeyWaitLastsAsLongAsOnTheRealClock) {
+  PacedClockStart(false, {}, TestClock);
+  PacedDelay(100, RealMs, WaitUntil);
+  PacedWaitForKey(WaitUntil, TypeAfterAQuarterSecond);
+  EXPECT_EQ(PacedNowUs(), 350000);
+  EXPECT_EQ(Deadlines.size(), 1u) << "a recording's key wait asked for a deadline";
+  EXPECT_EQ(ReadKey(), 'k');
+}
+
+}  // namespace
