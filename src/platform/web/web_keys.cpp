@@ -6,15 +6,21 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/shared/key_translation.h"
+#include "platform/shared/window_key_rule.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_recording.h"
 
 namespace {
 
+KeyModifiers ModifiersOf(int packed) {
+  return {(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0, (packed & PackedKey::Shift) != 0,
+          (packed & PackedKey::CapsLock) != 0, (packed & PackedKey::NumLock) != 0};
+}
+
+char CharacterOf(int packed) { return static_cast<char>((packed >> PackedKey::CharShift) & 0xFF); }
+
 void TakeKey(int packed) {
-  const KeyModifiers held{(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0,
-                          (packed & PackedKey::Shift) != 0, (packed & PackedKey::CapsLock) != 0,
-                          (packed & PackedKey::NumLock) != 0};
+  const KeyModifiers held = ModifiersOf(packed);
   const KeyAction action =
       TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
   // A replay takes no game keys; Escape and the break still end it.
@@ -35,7 +41,7 @@ void TakeKey(int packed) {
     case KeyActionKind::Screenshot: return;
     case KeyActionKind::None: break;
   }
-  const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};
+  const char text[2] = {CharacterOf(packed), '\0'};
   uint8_t code = 0;
   if (TranslateText(text, &code, 1) == 1) EnqueueKey(code);
 }
@@ -44,4 +50,15 @@ void TakeKey(int packed) {
 
 void KeysTake() {
   for (int packed = zolt_page_take_key(); packed >= 0; packed = zolt_page_take_key()) TakeKey(packed);
+}
+
+int zolt_page_window_key(int packed) {
+  const WindowKey key =
+      WindowKeyOfUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), CharacterOf(packed), WindowKeySet::Page);
+  return static_cast<int>(key);
+}
+
+int zolt_page_key_breaks(int packed) {
+  const KeyAction action = TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), false);
+  return action.Kind == KeyActionKind::Break ? 1 : 0;
 }
