@@ -1,6 +1,7 @@
 // Writes the page's constants module (page-constants.js) from the definitions the module itself is
 // built with: the picture's size, the packing of a key press, the gamepads' words, the wait's
-// answer, the window keys' numbers, and the HID usage of each key position the browser names.
+// answer, the numbers of the window keys and of the key table's actions, and the HID usage of
+// each key position the browser names.
 // Run at build time, so that the page's script keeps no copy of its own.
 // Usage: page_constants OUTPUT
 #include <cstdio>
@@ -86,6 +87,15 @@ std::string Module() {
       {"Screenshot", static_cast<int>(WindowKey::Screenshot)},
       {"NextScaleMode", static_cast<int>(WindowKey::NextScaleMode)},
   };
+  const Named key_actions[] = {
+      {"None", static_cast<int>(KeyActionKind::None)},
+      {"Code", static_cast<int>(KeyActionKind::Code)},
+      {"Extended", static_cast<int>(KeyActionKind::Extended)},
+      {"Break", static_cast<int>(KeyActionKind::Break)},
+      {"ToggleFullscreen", static_cast<int>(KeyActionKind::ToggleFullscreen)},
+      {"NextScaleMode", static_cast<int>(KeyActionKind::NextScaleMode)},
+      {"Screenshot", static_cast<int>(KeyActionKind::Screenshot)},
+  };
   std::string text = "// Made at build time by page_constants from the module's own definitions: not to be edited.\n";
   text += "export const Width = " + std::to_string(ScreenWidth) + ";\n";
   text += "export const Height = " + std::to_string(ScreenHeight) + ";\n";
@@ -98,6 +108,8 @@ std::string Module() {
   text += "export const PadWords = " + std::to_string(PagePadWords) + ";\n";
   text += "// What zolt_page_window_key answers (window_key_rule.h).\n";
   text += "export const WindowKey = " + ObjectOf(window_keys) + ";\n";
+  text += "// What zolt_page_key_action answers (key_translation.h, KeyActionKind).\n";
+  text += "export const KeyAction = " + ObjectOf(key_actions) + ";\n";
   text += "// KeyboardEvent.code to the key's HID usage.\n";
   text += "export const UsageOfCode = " + UsageOfCode() + ";\n";
   return text;

@@ -58,7 +58,6 @@ int zolt_page_window_key(int packed) {
   return static_cast<int>(key);
 }
 
-int zolt_page_key_breaks(int packed) {
-  const KeyAction action = TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), false);
-  return action.Kind == KeyActionKind::Break ? 1 : 0;
+int zolt_page_key_action(int packed) {
+  return static_cast<int>(TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), false).Kind);
 }

@@ -9,6 +9,7 @@ extern "C" {
 // while the program waits: neither suspends the module. The window key the press is
 // (WindowKeyOfUsage for the page, the key's typed character as its marking), as its number.
 int zolt_page_window_key(int packed);
-// 1 when the press is the break (Ctrl+C, Ctrl+Pause), which goes on while the game is paused.
-int zolt_page_key_breaks(int packed);
+// What the key table makes of the press, as the number of its KeyActionKind, whether it repeats
+// or not: the page toggles full screen itself at the press, and lets the break through a pause.
+int zolt_page_key_action(int packed);
 }

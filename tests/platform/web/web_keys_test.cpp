@@ -1,6 +1,6 @@
 // The page's key presses into the key queue: each packed press read by its position through the
 // key table, printable characters other than letters by the typed character; and what the page
-// asks of the module as a key goes down (zolt_page_window_key, zolt_page_key_breaks).
+// asks of the module as a key goes down (zolt_page_window_key, zolt_page_key_action).
 #include "platform/web/web_keys.h"
 
 #include <gtest/gtest.h>
@@ -124,13 +124,25 @@ TEST(PageWindowKeys, ThePageAsksTheSharedRuleWithTheTypedCharacterAsTheMarking) 
   for (const auto& c : cases) EXPECT_EQ(zolt_page_window_key(c.Packed), static_cast<int>(c.Expected)) << c.What;
 }
 
-TEST(PageWindowKeys, TheBreakIsCtrlWithCOrPause) {
+TEST(PageWindowKeys, ThePageAsksTheKeyTableForFullScreenAndTheBreakHeldOrNot) {
   using namespace KeyUsage;
-  EXPECT_EQ(zolt_page_key_breaks(Pack(C, 'c', PackedKey::Ctrl)), 1);
-  EXPECT_EQ(zolt_page_key_breaks(Pack(Pause, 0, PackedKey::Ctrl | PackedKey::Shift)), 1);
-  EXPECT_EQ(zolt_page_key_breaks(Pack(C, 'c')), 0);
-  EXPECT_EQ(zolt_page_key_breaks(Pack(Pause)), 0);
-  EXPECT_EQ(zolt_page_key_breaks(Pack(A + 18, 's', PackedKey::Ctrl)), 0);
+  const struct {
+    const char* What;
+    int Packed;
+    KeyActionKind Expected;
+  } cases[] = {
+      {"F11", Pack(F11), KeyActionKind::ToggleFullscreen},
+      {"a held F11 (the page toggles once)", Pack(F11, 0, PackedKey::Repeat), KeyActionKind::ToggleFullscreen},
+      {"Alt+Enter", Pack(Enter, 0, PackedKey::Alt), KeyActionKind::ToggleFullscreen},
+      {"Alt and the keypad's Enter", Pack(KeypadEnter, 0, PackedKey::Alt), KeyActionKind::ToggleFullscreen},
+      {"Enter", Pack(Enter), KeyActionKind::Code},
+      {"Ctrl+C", Pack(C, 'c', PackedKey::Ctrl), KeyActionKind::Break},
+      {"Ctrl+Shift+Pause", Pack(Pause, 0, PackedKey::Ctrl | PackedKey::Shift), KeyActionKind::Break},
+      {"C", Pack(C, 'c'), KeyActionKind::Code},
+      {"Pause alone", Pack(Pause), KeyActionKind::None},
+      {"Ctrl+S", Pack(A + 18, 's', PackedKey::Ctrl), KeyActionKind::Code},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zolt_page_key_action(c.Packed), static_cast<int>(c.Expected)) << c.What;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import { pageModule } from './page_modules.mjs';
 
 const Keys = await pageModule('page-keys.js');
-const { Packed, UsageOfCode, WindowKey } = await pageModule('page-constants.js');
+const { KeyAction, Packed, UsageOfCode, WindowKey } = await pageModule('page-constants.js');
 
 // A KeyboardEvent as the page reads it; modifiers: { ctrl, alt, shift, meta, caps, num }.
 function keyEvent(code, key, { ctrl = false, alt = false, shift = false, meta = false, caps = false, num = false, repeat = false } = {}) {
@@ -48,16 +48,16 @@ test('a press is packed as its position, its modifiers and the ASCII character i
   for (const [event, expected] of cases) assert.deepEqual(unpack(Keys.packKey(event)), expected, event.code);
 });
 
-// A page as keyDown sees it, logging what it is asked to do; windowKeys: the module's answer
-// by the packed press's usage.
-function fakePage({ started = true, paused = false, windowKeys = {}, breaks = [] } = {}) {
+// A page as keyDown sees it, logging what it is asked to do; windowKeys and actions: the module's
+// answers by the packed press's usage (by default none is a window key, and each is a code).
+function fakePage({ started = true, paused = false, windowKeys = {}, actions = {} } = {}) {
   const page = {
     running: true, started, isPaused: paused, log: [],
     paused: () => page.isPaused,
     gesture: () => page.log.push('gesture'),
     toggleFullscreen: () => page.log.push('fullscreen'),
     windowKeyOf: (packed) => windowKeys[packed & Packed.UsageMask] ?? WindowKey.None,
-    keyBreaks: (packed) => breaks.includes(packed & Packed.UsageMask),
+    keyAction: (packed) => actions[packed & Packed.UsageMask] ?? KeyAction.Code,
     takeWindowKey: (key, repeat) => page.log.push(`window ${key}${repeat ? ' held' : ''}`),
     resume: () => { page.isPaused = false; page.log.push('resume'); },
     wake: () => page.log.push('wake'),
@@ -67,13 +67,17 @@ function fakePage({ started = true, paused = false, windowKeys = {}, breaks = []
 
 test('each press goes to the game, to the page or to the browser', () => {
   const pKey = { [UsageOfCode.KeyP]: WindowKey.Pause };
+  const fullScreen = { [UsageOfCode.F11]: KeyAction.ToggleFullscreen };
   const cases = [
     { what: 'the first press only starts the sound', page: { started: false }, event: keyEvent('KeyS', 's'),
       log: ['gesture'], prevented: true, queued: 0 },
     { what: 'a game key is queued and wakes the wait', event: keyEvent('KeyS', 's'), log: ['wake'], prevented: true, queued: 1 },
-    { what: 'F11 toggles full screen at the press', event: keyEvent('F11', 'F11'), log: ['fullscreen'], prevented: true, queued: 0 },
-    { what: 'Alt+Enter too', event: keyEvent('NumpadEnter', 'Enter', { alt: true }), log: ['fullscreen'], prevented: true, queued: 0 },
-    { what: 'a held F11 toggles once', event: keyEvent('F11', 'F11', { repeat: true }), log: [], prevented: true, queued: 0 },
+    { what: 'full screen toggles at the press', page: { actions: fullScreen }, event: keyEvent('F11', 'F11'),
+      log: ['fullscreen'], prevented: true, queued: 0 },
+    { what: 'even with the Meta key', page: { actions: fullScreen }, event: keyEvent('F11', 'F11', { meta: true }),
+      log: ['fullscreen'], prevented: true, queued: 0 },
+    { what: 'a held key toggles once', page: { actions: fullScreen }, event: keyEvent('F11', 'F11', { repeat: true }),
+      log: [], prevented: true, queued: 0 },
     { what: 'F5 is the browser\'s', event: keyEvent('F5', 'F5'), log: [], prevented: false, queued: 0 },
     { what: 'F12 is the browser\'s', event: keyEvent('F12', 'F12'), log: [], prevented: false, queued: 0 },
     { what: 'Shift+F12 is not', page: { windowKeys: { [UsageOfCode.F12]: WindowKey.NextScaleMode } },
@@ -82,7 +86,7 @@ test('each press goes to the game, to the page or to the browser', () => {
     { what: 'a window key, as the module tells, is the page\'s', page: { windowKeys: pKey },
       event: keyEvent('KeyP', 'p', { repeat: true }), log: [`window ${WindowKey.Pause} held`], prevented: true, queued: 0 },
     { what: 'paused, a game key is dropped', page: { paused: true }, event: keyEvent('KeyS', 's'), log: [], prevented: true, queued: 0 },
-    { what: 'paused, the break goes on and ends the pause', page: { paused: true, breaks: [UsageOfCode.KeyC] },
+    { what: 'paused, the break goes on and ends the pause', page: { paused: true, actions: { [UsageOfCode.KeyC]: KeyAction.Break } },
       event: keyEvent('KeyC', 'c', { ctrl: true }), log: ['resume', 'wake'], prevented: true, queued: 1 },
     { what: 'paused, the window keys still act', page: { paused: true, windowKeys: pKey },
       event: keyEvent('KeyP', 'p'), log: [`window ${WindowKey.Pause}`], prevented: true, queued: 0 },

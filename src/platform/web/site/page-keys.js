@@ -1,7 +1,7 @@
 // The key presses: each is packed for the module (its position as a HID usage, the modifiers and
 // the typed character), kept until the program takes it, or taken by the page itself when it is
 // a window key, which the module's own rule tells (zolt_page_window_key).
-import { Packed, UsageOfCode, WindowKey } from './page-constants.js';
+import { KeyAction, Packed, UsageOfCode, WindowKey } from './page-constants.js';
 
 // Key presses waiting for the program; beyond this the oldest are kept and new ones dropped.
 export const KeyBacklog = 256;
@@ -31,9 +31,10 @@ export function packKey(event) {
 // The oldest press not yet taken, -1 when there is none.
 export function takeKey(keys) { return keys.queue.length > 0 ? keys.queue.shift() : -1; }
 
-// A key going down. page: { running, started, paused() } and what the page does with a press:
-// gesture(), toggleFullscreen(), windowKeyOf(packed) and keyBreaks(packed) (the module's
-// answers), takeWindowKey(key, repeat), resume(), wake().
+// A key going down. page: { running, started (the game is there to ask), paused() } and what
+// the page does with a press: gesture(), toggleFullscreen(), windowKeyOf(packed) and
+// keyAction(packed) (the module's answers: a WindowKey, a KeyAction), takeWindowKey(key,
+// repeat), resume(), wake().
 export function keyDown(keys, event, page) {
   if (!page.running) return;
   // The first gesture starts the sound and is not a key of the game.
@@ -42,9 +43,10 @@ export function keyDown(keys, event, page) {
     page.gesture();
     return;
   }
+  const packed = packKey(event);
+  const action = page.keyAction(packed);
   // The page toggles full screen itself, at the press: a browser grants it only there.
-  const enter = event.code === 'Enter' || event.code === 'NumpadEnter';
-  if (event.code === 'F11' || (enter && event.altKey)) {
+  if (action === KeyAction.ToggleFullscreen) {
     event.preventDefault();
     if (!event.repeat) page.toggleFullscreen();
     return;
@@ -53,12 +55,11 @@ export function keyDown(keys, event, page) {
   if ((BrowserCodes.has(event.code) && !scaleKey) || event.metaKey) return;
   // Nothing the game takes scrolls the page, moves the focus or opens a browser's shortcut.
   event.preventDefault();
-  const packed = packKey(event);
   const windowKey = page.windowKeyOf(packed);
   if (windowKey !== WindowKey.None) return page.takeWindowKey(windowKey, event.repeat);
   if (page.paused()) {
     // Keys typed while paused are dropped; a break goes on and ends the game.
-    if (!page.keyBreaks(packed)) return;
+    if (action !== KeyAction.Break) return;
     page.resume();
   }
   if ((packed & (Packed.UsageMask | CharacterMask)) === 0) return;

@@ -53,7 +53,7 @@ function makePage() {
     soundStarted: false,  // the first gesture has come (sound may start)
     // The module's answers about a key press, once the first module is there.
     windowKeyOf: null,
-    keyBreaks: null,
+    keyAction: null,
     text: '',
     messages: [],
     replayBytes: null,
@@ -85,7 +85,7 @@ function makePage() {
     moduleReady(module) {
       if (page.windowKeyOf !== null) return;
       page.windowKeyOf = (packed) => module._zolt_page_window_key(packed);
-      page.keyBreaks = (packed) => module._zolt_page_key_breaks(packed) !== 0;
+      page.keyAction = (packed) => module._zolt_page_key_action(packed);
       page.beginPlay();
     },
 
