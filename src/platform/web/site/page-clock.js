@@ -38,6 +38,7 @@ export function gameNow(clock) {
   return (clock.pausedAt !== null ? clock.pausedAt : clock.outside.now()) - clock.pausedTotal;
 }
 
+// Whether the game stands paused.
 export function isPaused(clock) { return clock.pausedAt !== null; }
 
 // Resolves at deadline (ms on the game's clock), or earlier when a key or a pad change arrives,

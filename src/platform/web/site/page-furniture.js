@@ -19,6 +19,7 @@ export function showNote(furniture, text) {
   furniture.noteTimer = setTimeout(() => { note.hidden = true; }, NoteMs);
 }
 
+// A notice under the picture that stays: what the page could not do (sound, full screen, a file).
 export function showNotice(furniture, text) {
   const notice = furniture.byId('notice');
   notice.textContent = text;
@@ -33,10 +34,13 @@ export function showTools(furniture) {
   furniture.toolsTimer = setTimeout(() => tools.classList.add('idle'), ToolsIdleMs);
 }
 
+// The table of the keys, shown while F1 is held.
 export function showHelp(furniture, shown) { furniture.byId('help').hidden = !shown; }
 
+// The sign of the pause over the picture.
 export function showPaused(furniture, shown) { furniture.byId('paused').hidden = !shown; }
 
+// The prompt to press a key goes once play begins.
 export function hidePrompt(furniture) { furniture.byId('prompt').hidden = true; }
 
 // The picture for a new run: the text screen and the download gone.
@@ -83,10 +87,12 @@ export function storedNumber(furniture, name, fallback) {
   }
 }
 
+// A kept setting as text; null when none is kept.
 export function storedText(furniture, name) {
   try { return furniture.storage().getItem(name); } catch (error) { return null; }
 }
 
+// Keeps a setting for the next visit, where the browser lets the page.
 export function store(furniture, name, value) {
   try { furniture.storage().setItem(name, String(value)); } catch (error) { /* kept for this visit only */ }
 }

@@ -9,6 +9,7 @@ export const KeyBacklog = 256;
 const BrowserCodes = new Set(['F5', 'F12']);
 const CharacterMask = 0xFF << Packed.CharShift;
 
+// The presses not yet taken, the oldest first.
 export function makeKeys() {
   return { queue: [] };
 }

@@ -54,8 +54,10 @@ function enlarge(picture, x, y, w, h) {
   picture.context.drawImage(picture.source, x, y, w, h, x * p, y * p, w * p, h * p);
 }
 
+// The scale mode shown: the one chosen, or the page size's.
 export function scaleMode(picture) { return picture.scaleChoice || picture.layout.mode; }
 
+// Shift+F12: the next mode after the one shown, kept for the next visit and noted.
 export function nextScaleMode(picture) {
   picture.scaleChoice = ScaleModes[(ScaleModes.indexOf(scaleMode(picture)) + 1) % ScaleModes.length];
   picture.outside.store('zolt2.scale', picture.scaleChoice);
@@ -123,6 +125,7 @@ export function takeScreenshot(picture) {
   }, 'image/png');
 }
 
+// Into full screen or out of it; a refusal is said in a notice.
 export function toggleFullscreen(picture) {
   const document = picture.outside.document;
   const request = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();

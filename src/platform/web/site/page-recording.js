@@ -9,6 +9,7 @@ export const LargestReplayBytes = 16 << 20;
 // Other settings of the address are the page's (refuse-alloc) or left alone.
 export const GameSettings = ['computer', 'level', 'seed', 'colours'];
 
+// A run's recording, empty, and no replay.
 export function makeRecording() {
   return {
     lines: [],    // the lines of this run's recording, as the game made them (bytes)
@@ -22,12 +23,14 @@ export function resetRecording(recording, replay) {
   recording.replay = replay;
 }
 
+// The next lines of the recording, as the game sent them (zolt_page_record).
 export function recordLine(recording, bytes) { recording.lines.push(bytes); }
 
 // Whether the run that ended left a recording to download: a run played here does; a replay has
 // its file already.
 export function hasRecording(recording) { return recording.replay === null && recording.lines.length > 0; }
 
+// The recording as the file to download.
 export function recordingBlob(recording) { return new Blob(recording.lines, { type: 'text/plain' }); }
 
 // The file's name of a recording made at the date and time of stamp.

@@ -125,6 +125,7 @@ export function resumeSpeaker(sound) {
   startTone(sound, audioNow(sound), hz);
 }
 
+// The volume (clamped to 0..100) and the mute, heard at once, kept and noted.
 export function setVolume(sound, level, muted) {
   sound.volume = Math.max(0, Math.min(100, level));
   sound.muted = muted;
@@ -134,8 +135,11 @@ export function setVolume(sound, level, muted) {
   sound.outside.note(sound.muted ? 'SOUND OFF (M)' : 'VOLUME ' + sound.volume + (sound.volume === 0 ? ' (OFF)' : ''));
 }
 
+// The keypad's - and +: steps of VolumeStep, unmuting.
 export function stepVolume(sound, steps) { setVolume(sound, sound.volume + steps * VolumeStep, false); }
 
+// M: sound off or back on at the same volume.
 export function toggleMute(sound) { setVolume(sound, sound.volume, !sound.muted); }
 
+// The gain the speaker plays at.
 export function heardLevel(sound) { return sound.muted ? 0 : (SpeakerLevel * sound.volume) / 100; }
