@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web site of the game into one folder (default build/web/site): index.html, the page's
-# script, the game's .js and .wasm, and the icon. Nothing in it is fetched from elsewhere, so the
+# script (its modules, and the module of constants made from the game's own definitions), the
+# game's .js and .wasm, and the icon. Nothing in it is fetched from elsewhere, so the
 # folder can be put on any static web host as it is. Installs what is missing first.
 # Usage: tools/build-web.sh [FOLDER]
 set -euo pipefail
@@ -13,17 +14,19 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs" --target zolt2-web zolt2-script >/dev/null
-# The icon is the one of the desktop: cut from the native scripted program's picture.
+# The icon is the one of the desktop: cut from the native scripted program's picture. The page's
+# constants are written by a native program from the definitions the game is built with.
 cmake --preset pictures >/dev/null
-cmake --build --preset pictures -j"$jobs" --target zolt2-script make_icon >/dev/null
+cmake --build --preset pictures -j"$jobs" --target zolt2-script make_icon page_constants >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/pictures/bin/zolt2-script --shot 2500="$work/icon-source.png" packaging/icon.script >/dev/null
 build/pictures/bin/make_icon "$work/icon-source.png" 468 228 24 4 "$work/zolt2.png"
 
 mkdir -p "$site"
-rm -f "$site"/index.html "$site"/zolt2-page.js "$site"/zolt2-web.js "$site"/zolt2-web.wasm "$site"/zolt2.png
-cp src/platform/web/site/index.html src/platform/web/site/zolt2-page.js "$site"/
+rm -f "$site"/index.html "$site"/page-*.js "$site"/zolt2-*.js "$site"/zolt2-web.wasm "$site"/zolt2.png
+cp src/platform/web/site/index.html src/platform/web/site/*.js "$site"/
+build/pictures/bin/page_constants "$site"/page-constants.js
 cp build/web/bin/zolt2-web.js build/web/bin/zolt2-web.wasm "$site"/
 cp "$work/zolt2.png" "$site"/
 echo "$site"

@@ -187,7 +187,7 @@ bool TakeRecordedChoices(const std::vector<std::string>& words, std::string& err
   for (const std::string& word : words) {
     const std::string_view name = std::string_view(word).substr(0, word.find('='));
     const auto named = [name](const CommandLineOption& option) { return option.Name == name; };
-    if (name.starts_with("--") && std::ranges::none_of(RunOptions, named)) {
+    if (name.starts_with("--") && std::none_of(RunOptions.begin(), RunOptions.end(), named)) {
       error = "only --colours, --computer, --level and --seed may follow #!, not " + QuoteText(word);
       return false;
     }

@@ -4,9 +4,15 @@
 #include <SDL_keyboard.h>
 
 #include "platform/sdl/help.h"
-#include "platform/sdl/key_translation.h"
 #include "platform/sdl/pause.h"
 #include "platform/sdl/volume.h"
+
+// The shared rule names keys by HID usage, which SDL's scancodes are; the letters' keycodes are
+// the letters themselves.
+static_assert(SDL_SCANCODE_PAUSE == KeyUsage::Pause && SDL_SCANCODE_F1 == KeyUsage::F1 &&
+              SDL_SCANCODE_F9 == KeyUsage::F9 && SDL_SCANCODE_F12 == KeyUsage::F12 &&
+              SDL_SCANCODE_KP_MINUS == KeyUsage::KeypadMinus && SDL_SCANCODE_KP_PLUS == KeyUsage::KeypadPlus);
+static_assert(SDLK_p == 'p' && SDLK_m == 'm');
 
 namespace {
 
@@ -16,34 +22,26 @@ struct WindowKeysState {
 
 WindowKeysState Keys;
 
-// The positions of player 1's steering keys, as the key table reads them.
-bool SteersByPosition(int scancode) {
-  const KeyAction action = TranslateKeyDown(scancode, 0, false);
-  if (action.Kind != KeyActionKind::Code) return false;
-  const uint8_t c = action.Value;
-  return c == 's' || c == 'x' || c == 'y' || c == 'c';
-}
+// The character a keycode stands for, 0 for a key that types none (SDL's keycodes of the other
+// keys lie far above ASCII).
+char MarkingOf(int32_t keycode) { return keycode > 0 && keycode < 128 ? static_cast<char>(keycode) : '\0'; }
 
 }  // namespace
 
 WindowKey WindowKeyOf(int scancode, int32_t keycode, uint16_t modifiers) {
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  if (scancode == SDL_SCANCODE_PAUSE) return ctrl ? WindowKey::None : WindowKey::Pause;
-  if (scancode == SDL_SCANCODE_F1) return WindowKey::Help;
-  if (scancode == SDL_SCANCODE_KP_MINUS) return WindowKey::VolumeDown;
-  if (scancode == SDL_SCANCODE_KP_PLUS) return WindowKey::VolumeUp;
-  if (ctrl || alt || SteersByPosition(scancode)) return WindowKey::None;
-  if (keycode == SDLK_p) return WindowKey::Pause;
-  if (keycode == SDLK_m) return WindowKey::Mute;
-  return WindowKey::None;
+  const KeyModifiers held{(modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0,
+                          (modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0};
+  return WindowKeyOfUsage(scancode, held, MarkingOf(keycode), WindowKeySet::Desktop);
 }
 
 bool WindowKeysTakeDown(int scancode, int32_t keycode, uint16_t modifiers, bool repeat) {
   Keys.SwallowText = 0;
   const WindowKey key = WindowKeyOf(scancode, keycode, modifiers);
   switch (key) {
-    case WindowKey::None: return false;
+    // The page's own keys: the desktop's rule never gives them.
+    case WindowKey::None:
+    case WindowKey::Screenshot:
+    case WindowKey::NextScaleMode: return false;
     // A held key toggles once.
     case WindowKey::Pause:
       if (!repeat) PauseToggle();

@@ -2,14 +2,12 @@
 #pragma once
 #include <cstdint>
 
-enum class WindowKey : uint8_t { None, Pause, VolumeDown, VolumeUp, Mute, Help };
+#include "platform/shared/window_key_rule.h"
 
 // What a key going down means to the window (scancode an SDL_Scancode, keycode the SDL_Keycode
-// the layout gives it, modifiers SDL_Keymod bits). Pause (not Ctrl+Pause, the break) or the key
-// marked P pauses; the keypad's - and + step the volume; the key marked M mutes; F1 is help.
-// P and M count by their marking, except on a key whose position steers player 1 (the game
-// reads those by position): there the game keeps it. With Ctrl or Alt, P and M are not the window's.
-// Pure: a test can drive it.
+// the layout gives it, modifiers SDL_Keymod bits): the shared rule for the desktop's window
+// (WindowKeyOfUsage), with the scancode as the HID usage and the keycode as the marking.
+// Never Screenshot or NextScaleMode: F12 goes through the key table here. Pure.
 WindowKey WindowKeyOf(int scancode, int32_t keycode, uint16_t modifiers);
 
 // Takes a key going down or coming up, if it is the window's: acts on it and returns true (the

@@ -7,24 +7,30 @@
 #include "platform/console.h"
 #include "platform/shared/key_translation.h"
 #include "platform/shared/replay_input.h"
+#include "platform/shared/window_key_rule.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_recording.h"
 
 namespace {
 
+KeyModifiers ModifiersOf(int packed) {
+  return {(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0, (packed & PackedKey::Shift) != 0,
+          (packed & PackedKey::CapsLock) != 0, (packed & PackedKey::NumLock) != 0};
+}
+
+char CharacterOf(int packed) { return static_cast<char>((packed >> PackedKey::CharShift) & 0xFF); }
+
 // A printable character other than a letter, which the key table leaves to the typed text.
 KeyAction TextAction(int packed) {
-  const char text[2] = {static_cast<char>((packed >> PackedKey::CharShift) & 0xFF), '\0'};
+  const char text[2] = {CharacterOf(packed), '\0'};
   uint8_t code = 0;
   if (TranslateText(text, &code, 1) == 1) return {KeyActionKind::Code, code};
   return {KeyActionKind::None, 0};
 }
 
 void TakeKey(int packed) {
-  const KeyModifiers held{(packed & PackedKey::Ctrl) != 0, (packed & PackedKey::Alt) != 0,
-                          (packed & PackedKey::Shift) != 0, (packed & PackedKey::CapsLock) != 0,
-                          (packed & PackedKey::NumLock) != 0};
-  KeyAction action = TranslateKeyUsage(packed & PackedKey::UsageMask, held, (packed & PackedKey::Repeat) != 0);
+  KeyAction action =
+      TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), (packed & PackedKey::Repeat) != 0);
   if (action.Kind == KeyActionKind::None) action = TextAction(packed);
   if (PageReplays() && ReplayDrops(ReplayInputOf(action))) return;
   switch (action.Kind) {
@@ -45,4 +51,14 @@ void TakeKey(int packed) {
 
 void KeysTake() {
   for (int packed = zolt_page_take_key(); packed >= 0; packed = zolt_page_take_key()) TakeKey(packed);
+}
+
+int zolt_page_window_key(int packed) {
+  const WindowKey key =
+      WindowKeyOfUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), CharacterOf(packed), WindowKeySet::Page);
+  return static_cast<int>(key);
+}
+
+int zolt_page_key_action(int packed) {
+  return static_cast<int>(TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), false).Kind);
 }
