@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +20,37 @@ using namespace std::chrono_literals;
 
 std::string Rgb(const uint8_t* colour) {
   return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]);
+}
+
+// The scripted match that ends on the thank-you screen: its first round's picture, and the
+// surface pixels the thank-you screen's two lines draw with their colours: those of the lines'
+// bands that differ between the match's last picture and the thank-you screen over it (the
+// lines are drawn opaque, so they show the same over any picture).
+struct ScriptedEnd {
+  Picture FirstRound;
+  std::vector<int> X, Y;
+  std::vector<std::array<uint8_t, 3>> Colour;
+};
+ScriptedEnd ScriptedMatchEnd() {
+  const ScriptRun run = RunScript("100 Enter\n3000 Esc\n5000 q\n", {2000, 2900, 4000});
+  ScriptedEnd end;
+  if (run.Status != 0 || run.Shots.size() != 3) return end;
+  end.FirstRound = run.Shots[0];
+  const Picture &match = run.Shots[1], &thanks = run.Shots[2];
+  for (const SurfaceRegion band : {SurfaceRegion{100, 300, 639, 313}, SurfaceRegion{150, 460, 639, 473}})
+    for (int y = band.Top; y <= band.Bottom; ++y)
+      for (int x = band.Left; x <= band.Right; ++x) {
+        const uint8_t* colour = &thanks.Colours[thanks.At(x, y) * 3];
+        if (std::memcmp(&match.Colours[match.At(x, y) * 3], colour, 3) == 0) continue;
+        end.X.push_back(x);
+        end.Y.push_back(y);
+        end.Colour.push_back({colour[0], colour[1], colour[2]});
+      }
+  return end;
+}
+const ScriptedEnd& MatchEnd() {
+  static const ScriptedEnd end = ScriptedMatchEnd();
+  return end;
 }
 
 }  // namespace
@@ -40,19 +73,26 @@ bool ParseWindowPlace(const std::string& report, WindowPlace& place) {
   return found == 4;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 int PictureDifference(const Picture& a, const Picture& b, const SurfaceRegion& region) {
   int differ = 0;
   for (int y = region.Top; y <= region.Bottom; ++y)
     for (int x = region.Left; x <= region.Right; ++x)
       differ += std::memcmp(&a.Colours[a.At(x, y) * 3], &b.Colours[b.At(x, y) * 3], 3) != 0;
   return differ;
+}
+
+bool ScreenShows(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,
+                 const SurfaceRegion& region) {
+  const int scale = surface.Scale;
+  for (int y = region.Top; y <= region.Bottom; ++y)
+    for (int x = region.Left; x <= region.Right; ++x) {
+      const uint8_t* colour = &expected.Colours[expected.At(x, y) * 3];
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx)
+          if (std::memcmp(screen.At(surface.Left + x * scale + dx, surface.Top + y * scale + dy), colour, 3) != 0)
+            return false;
+    }
+  return true;
 }
 
 int CountMismatches(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,
@@ -165,6 +205,76 @@ std::chrono::steady_clock::time_point DesktopGame::AwaitPicture(ScreenImage& scr
     std::this_thread::sleep_for(100ms);
   }
 }
+
+bool DesktopGame::AwaitScreen(ScreenImage& screen, const std::function<bool(const ScreenImage&)>& shows,
+                              std::chrono::milliseconds timeout) const {
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    TakeScreenshot(screen);
+    if (HasFatalFailure()) return false;
+    if (shows(screen)) return true;
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+void DesktopGame::AwaitScreenShows(const Picture& expected, std::chrono::milliseconds timeout) const {
+  ScreenImage screen;
+  if (AwaitScreen(screen, [&](const ScreenImage& seen) { return ScreenShows(seen, Surface, expected, WholeSurface); },
+                  timeout) ||
+      HasFatalFailure())
+    return;
+  std::string first_mismatch;
+  CountMismatches(screen, Surface, expected, WholeSurface, first_mismatch);
+  ADD_FAILURE() << "the screen never showed the picture; first at " << first_mismatch;
+}
+
+void DesktopGame::AwaitSetupScreen(const std::vector<std::string>& args) const {
+  static std::map<std::vector<std::string>, Picture> setups;
+  if (setups.count(args) == 0) {
+    const ScriptRun scripted = RunScript("5000 Esc\n", {3000}, args);
+    ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
+    ASSERT_EQ(scripted.Shots.size(), 1u);
+    setups[args] = scripted.Shots[0];
+  }
+  AwaitScreenShows(setups[args]);
+}
+
+void DesktopGame::AwaitFirstRound() const {
+  const Picture& round = MatchEnd().FirstRound;
+  ASSERT_FALSE(round.Pixels.empty()) << "the scripted match";
+  ScreenImage screen;
+  if (AwaitScreen(screen, [&](const ScreenImage& seen) { return ScreenShows(seen, Surface, round, Scoreboard); }) ||
+      HasFatalFailure())
+    return;
+  std::string first_mismatch;
+  CountMismatches(screen, Surface, round, Scoreboard, first_mismatch);
+  ADD_FAILURE() << "the first round's scoreboard never showed; first at " << first_mismatch;
+}
+
+bool DesktopGame::SeesThankYou(std::chrono::milliseconds timeout) const {
+  const ScriptedEnd& lines = MatchEnd();
+  if (lines.X.size() < 1000) {
+    ADD_FAILURE() << "the scripted thank-you screen has no lines";
+    return false;
+  }
+  ScreenImage screen;
+  return AwaitScreen(
+      screen,
+      [&](const ScreenImage& seen) {
+        for (size_t i = 0; i < lines.X.size(); ++i)
+          for (int dy = 0; dy < Surface.Scale; ++dy)
+            for (int dx = 0; dx < Surface.Scale; ++dx)
+              if (std::memcmp(seen.At(Surface.Left + lines.X[i] * Surface.Scale + dx,
+                                      Surface.Top + lines.Y[i] * Surface.Scale + dy),
+                              lines.Colour[i].data(), 3) != 0)
+                return false;
+        return true;
+      },
+      timeout);
+}
+
+void DesktopGame::AwaitThankYou() const { EXPECT_TRUE(SeesThankYou(StateDeadline)) << "the thank-you screen never showed"; }
 
 int DesktopGame::WaitForGameEnd(std::chrono::milliseconds timeout) {
   const int status = WaitChild(Game, timeout);

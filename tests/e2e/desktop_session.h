@@ -6,15 +6,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "script_runner.h"
 #include "x_display.h"
 #include "xwd_image.h"
 
-// The whole of a file, binary safe; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
+// How long a test waits for the game to reach a state it needs: generous, for a busy machine or
+// a sanitizer build, as every wait ends as soon as the state shows.
+constexpr std::chrono::milliseconds StateDeadline{30000};
 
 // Where a window is on the screen, in screen pixels.
 struct WindowPlace {
@@ -36,6 +39,14 @@ constexpr SurfaceRegion WholeSurface{0, 0, 639, 479};
 
 // Surface pixels of region in which two pictures differ.
 int PictureDifference(const Picture& a, const Picture& b, const SurfaceRegion& region);
+
+// Whether region of the surface shows as in the picture, every screen pixel of it (the first
+// that differs ends the look: fast enough to look for one of many pictures on each screenshot).
+bool ScreenShows(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,
+                 const SurfaceRegion& region);
+
+// The scoreboard below the two views.
+constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 
 // Screen pixels of region (every pixel of each scaled surface pixel) whose colour is not the
 // picture's; the first of them is described in first_mismatch.
@@ -68,6 +79,22 @@ class DesktopGame : public ::testing::Test {
   std::chrono::steady_clock::time_point AwaitPicture(ScreenImage& screen, const Picture& expected,
                                                      const SurfaceRegion& region, std::chrono::milliseconds timeout,
                                                      std::string& first_mismatch) const;
+  // Takes screenshots until shows(screen) holds, for up to timeout: true when it did, with that
+  // screenshot left in screen (false, the last one in screen, when the time ran out).
+  bool AwaitScreen(ScreenImage& screen, const std::function<bool(const ScreenImage&)>& shows,
+                   std::chrono::milliseconds timeout = StateDeadline) const;
+  // Waits for the whole surface to show as in the picture; a failure when it never does.
+  void AwaitScreenShows(const Picture& expected, std::chrono::milliseconds timeout = StateDeadline) const;
+  // Waits for the setup screen as the scripted program with args draws it once its title has
+  // faded in; a failure when it never shows.
+  void AwaitSetupScreen(const std::vector<std::string>& args = {}) const;
+  // Waits for the first round's scoreboard (0:0) with the normal colours: the match has begun.
+  // A failure when it never shows.
+  void AwaitFirstRound() const;
+  // Whether the thank-you screen's two lines show over the match's last picture within timeout.
+  bool SeesThankYou(std::chrono::milliseconds timeout) const;
+  // Waits for the thank-you screen; a failure when it never shows.
+  void AwaitThankYou() const;
   // Waits up to timeout for the game to end: its status, -1 while it still runs.
   int WaitForGameEnd(std::chrono::milliseconds timeout);
 

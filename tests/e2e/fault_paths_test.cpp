@@ -33,13 +33,6 @@ constexpr double ExitBoundMs = 1000;
 constexpr double ExitBoundMs = 200;
 #endif
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // Phases of the program, in milliseconds from Enter (the match) or from the window (the fade),

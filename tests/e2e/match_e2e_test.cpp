@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "desktop_session.h"
+#include "platform/ticker.h"
 
 namespace {
 
@@ -18,12 +19,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The PC timer: 65536 periods of its 1193182 Hz clock.
-constexpr double TickMs = 65536.0 * 1000.0 / 1193182.0;
+// The tick's period in milliseconds, unrounded.
+constexpr double TickMs = std::chrono::duration<double, std::milli>(TickPeriod(1)).count();
 // The starting sizes (ball radius 8) give passes of two ticks.
 constexpr int StepTicks = 2;
 
-constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 constexpr SurfaceRegion LeftView{20, 20, 269, 269};
 constexpr SurfaceRegion RightView{370, 20, 619, 269};
 

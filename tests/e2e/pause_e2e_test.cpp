@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "desktop_session.h"
+#include "platform/ticker.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr double TickMs = 65536.0 * 1000.0 / 1193182.0;
+constexpr double TickMs = std::chrono::duration<double, std::milli>(TickPeriod(1)).count();
 constexpr double PassMs = 2 * TickMs;  // the starting sizes
-constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 constexpr SurfaceRegion LeftView{20, 20, 269, 269};
 // The band the pause note covers, and the part of the picture above it.
 constexpr SurfaceRegion PauseBand{0, 176, 639, 287};
