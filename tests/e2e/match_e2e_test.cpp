@@ -55,7 +55,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // The match begins once the setup screen has faded in: the first round's scoreboard shows.
   ScreenImage screen;
   std::string first_mismatch;
-  const Clock::time_point round1_seen = AwaitPicture(screen, round1, Scoreboard, 8s, first_mismatch);
+  const Clock::time_point round1_seen = AwaitPicture(screen, round1, Scoreboard, StateDeadline, first_mismatch);
   ASSERT_FALSE(HasFatalFailure()) << "the scoreboard never showed 0:0; first at " << first_mismatch;
   Key("Left");
 
@@ -65,7 +65,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // The score changes only once the crash sequence is over and the next round has begun; the
   // round's countdown (1.6 s) is far longer than a screenshot takes, so the first picture with
   // the new score is taken during it.
-  const Clock::time_point round2_seen = AwaitPicture(screen, round2, Scoreboard, 8s, first_mismatch);
+  const Clock::time_point round2_seen = AwaitPicture(screen, round2, Scoreboard, StateDeadline, first_mismatch);
   ASSERT_FALSE(HasFatalFailure()) << "the scoreboard never showed 0:1; first at " << first_mismatch;
   // A fresh round: both views bare, as in the scripted round start.
   EXPECT_EQ(CountMismatches(screen, Surface, round2, LeftView, first_mismatch), 0) << first_mismatch;
@@ -74,7 +74,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // Escape in play, after the countdown; then the thank-you screen waits for a key.
   std::this_thread::sleep_until(round2_seen + 2200ms);
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
   Key("space");
   const int status = WaitForGameEnd(10s);
@@ -149,7 +149,8 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
   // Enter once the setup screen has faded in, so that the match begins at once.
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFailure());
   const Clock::time_point enter = Clock::now();
   Key("Return");
   // Player 2 heads left from its first move on, so that the two trails do not meet for about
@@ -170,7 +171,7 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
     std::this_thread::sleep_for(20ms);
   }
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);
+  AwaitThankYou();
   Key("space");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 
