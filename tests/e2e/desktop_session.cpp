@@ -162,6 +162,10 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std
   ASSERT_FALSE(ended) << "zolt2 ended early: " << ReadFile(Folder / "stderr.txt");
   ASSERT_NE(window, 0ul) << "no window titled ZOLT 2 appeared";
   Window = std::to_string(window);
+  PlaceSurface();
+}
+
+void DesktopGame::PlaceSurface() {
   WindowPlace place;
   ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + Window), place));
   Surface.Scale = std::min(place.Width / 640, place.Height / 480);

@@ -68,6 +68,8 @@ class DesktopGame : public ::testing::Test {
   // extra_env added, and waits for its window; fails fatally when none appears. Started is set
   // just before. Its settings live in Folder/config unless extra_env names XDG_CONFIG_HOME.
   void StartGame(const std::vector<std::string>& extra_env, const std::vector<std::string>& args = {});
+  // Reads where the surface lies from the window's place now (after the window changed size).
+  void PlaceSurface();
   // Gives the window the keyboard, so that real key presses reach it.
   void FocusGame() const;
   // A dump of the whole screen, and where the surface lies in it (fatal failure if it cannot).
