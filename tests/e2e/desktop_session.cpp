@@ -22,12 +22,13 @@ std::string Rgb(const uint8_t* colour) {
   return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]);
 }
 
-// The scripted match that ends on the thank-you screen: its first round's picture, and the
+// The scripted match that ends on the thank-you screen: its first round's picture in the
+// countdown and after it (its last light went out at 2683 ms, its first move is at 3084), and the
 // surface pixels the thank-you screen's two lines draw with their colours: those of the lines'
 // bands that differ between the match's last picture and the thank-you screen over it (the
 // lines are drawn opaque, so they show the same over any picture).
 struct ScriptedEnd {
-  Picture FirstRound;
+  Picture FirstRound, CountdownOver;
   std::vector<int> X, Y;
   std::vector<std::array<uint8_t, 3>> Colour;
 };
@@ -36,6 +37,7 @@ ScriptedEnd ScriptedMatchEnd() {
   ScriptedEnd end;
   if (run.Status != 0 || run.Shots.size() != 3) return end;
   end.FirstRound = run.Shots[0];
+  end.CountdownOver = run.Shots[1];
   const Picture &match = run.Shots[1], &thanks = run.Shots[2];
   for (const SurfaceRegion band : {SurfaceRegion{100, 300, 639, 313}, SurfaceRegion{150, 460, 639, 473}})
     for (int y = band.Top; y <= band.Bottom; ++y)
@@ -92,6 +94,32 @@ bool ScreenShows(const ScreenImage& screen, const SurfacePlace& surface, const P
           if (std::memcmp(screen.At(surface.Left + x * scale + dx, surface.Top + y * scale + dy), colour, 3) != 0)
             return false;
     }
+  return true;
+}
+
+SurfacePlace SurfaceIn(const WindowPlace& place) {
+  SurfacePlace surface;
+  surface.Scale = std::min(place.Width / 640, place.Height / 480);
+  surface.Left = place.X + (place.Width - 640 * surface.Scale) / 2;
+  surface.Top = place.Y + (place.Height - 480 * surface.Scale) / 2;
+  return surface;
+}
+
+const Picture& ScriptedFirstRound() { return MatchEnd().FirstRound; }
+const Picture& ScriptedCountdownOver() { return MatchEnd().CountdownOver; }
+
+bool ShowsThankYou(const ScreenImage& screen, const SurfacePlace& surface) {
+  const ScriptedEnd& lines = MatchEnd();
+  if (lines.X.empty() || surface.Scale < 1 || surface.Left < 0 || surface.Top < 0 ||
+      surface.Left + 640 * surface.Scale > screen.Width || surface.Top + 480 * surface.Scale > screen.Height)
+    return false;
+  for (size_t i = 0; i < lines.X.size(); ++i)
+    for (int dy = 0; dy < surface.Scale; ++dy)
+      for (int dx = 0; dx < surface.Scale; ++dx)
+        if (std::memcmp(screen.At(surface.Left + lines.X[i] * surface.Scale + dx,
+                                  surface.Top + lines.Y[i] * surface.Scale + dy),
+                        lines.Colour[i].data(), 3) != 0)
+          return false;
   return true;
 }
 
@@ -168,10 +196,8 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std
 void DesktopGame::PlaceSurface() {
   WindowPlace place;
   ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + Window), place));
-  Surface.Scale = std::min(place.Width / 640, place.Height / 480);
+  Surface = SurfaceIn(place);
   ASSERT_GE(Surface.Scale, 1);
-  Surface.Left = place.X + (place.Width - 640 * Surface.Scale) / 2;
-  Surface.Top = place.Y + (place.Height - 480 * Surface.Scale) / 2;
 }
 
 void DesktopGame::FocusGame() const { X("xdotool windowfocus --sync " + Window); }
@@ -245,7 +271,7 @@ void DesktopGame::AwaitSetupScreen(const std::vector<std::string>& args) const {
 }
 
 void DesktopGame::AwaitFirstRound() const {
-  const Picture& round = MatchEnd().FirstRound;
+  const Picture& round = ScriptedFirstRound();
   ASSERT_FALSE(round.Pixels.empty()) << "the scripted match";
   ScreenImage screen;
   if (AwaitScreen(screen, [&](const ScreenImage& seen) { return ScreenShows(seen, Surface, round, Scoreboard); }) ||
@@ -257,25 +283,12 @@ void DesktopGame::AwaitFirstRound() const {
 }
 
 bool DesktopGame::SeesThankYou(std::chrono::milliseconds timeout) const {
-  const ScriptedEnd& lines = MatchEnd();
-  if (lines.X.size() < 1000) {
+  if (MatchEnd().X.size() < 1000) {
     ADD_FAILURE() << "the scripted thank-you screen has no lines";
     return false;
   }
   ScreenImage screen;
-  return AwaitScreen(
-      screen,
-      [&](const ScreenImage& seen) {
-        for (size_t i = 0; i < lines.X.size(); ++i)
-          for (int dy = 0; dy < Surface.Scale; ++dy)
-            for (int dx = 0; dx < Surface.Scale; ++dx)
-              if (std::memcmp(seen.At(Surface.Left + lines.X[i] * Surface.Scale + dx,
-                                      Surface.Top + lines.Y[i] * Surface.Scale + dy),
-                              lines.Colour[i].data(), 3) != 0)
-                return false;
-        return true;
-      },
-      timeout);
+  return AwaitScreen(screen, [&](const ScreenImage& seen) { return ShowsThankYou(seen, Surface); }, timeout);
 }
 
 void DesktopGame::AwaitThankYou() const { EXPECT_TRUE(SeesThankYou(StateDeadline)) << "the thank-you screen never showed"; }

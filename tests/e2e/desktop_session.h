@@ -48,6 +48,17 @@ bool ScreenShows(const ScreenImage& screen, const SurfacePlace& surface, const P
 // The scoreboard below the two views.
 constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 
+// Where the surface lies in a window at place: the largest whole multiple that fits, centred.
+SurfacePlace SurfaceIn(const WindowPlace& place);
+// The column between the views where the countdown's four lights go out, one by one.
+constexpr SurfaceRegion Lights{300, 160, 339, 280};
+// The first round's picture of the scripted match, in the normal colours (its scoreboard 0:0),
+// during its countdown and once the countdown is over (all four lights out).
+const Picture& ScriptedFirstRound();
+const Picture& ScriptedCountdownOver();
+// Whether the screen shows the thank-you screen's two lines over the match's last picture.
+bool ShowsThankYou(const ScreenImage& screen, const SurfacePlace& surface);
+
 // Screen pixels of region (every pixel of each scaled surface pixel) whose colour is not the
 // picture's; the first of them is described in first_mismatch.
 int CountMismatches(const ScreenImage& screen, const SurfacePlace& surface, const Picture& expected,
