@@ -114,6 +114,27 @@ class FaultPaths : public ::testing::Test {
 
   std::string X(const std::string& command) const { return CommandOutput("DISPLAY=" + Xvfb.Name() + " " + command); }
 
+  // Waits for the setup screen once its title has faded in (StateDeadline at most): a failure
+  // when it never shows.
+  void AwaitSetupScreen() {
+    static const ScriptRun scripted = RunScript("5000 Esc\n", {3000});
+    ASSERT_EQ(scripted.Shots.size(), 1u) << scripted.Stderr;
+    WindowPlace place;
+    ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
+    const SurfacePlace surface = SurfaceIn(place);
+    ASSERT_GE(surface.Scale, 1);
+    for (const auto give_up = Clock::now() + StateDeadline;;) {
+      ScreenImage screen;
+      std::string error;
+      ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
+      ASSERT_LE(surface.Left + 640 * surface.Scale, screen.Width);
+      ASSERT_LE(surface.Top + 480 * surface.Scale, screen.Height);
+      if (ScreenShows(screen, surface, scripted.Shots[0], WholeSurface)) return;
+      ASSERT_LT(Clock::now(), give_up) << "the setup screen never showed: " << Stderr();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
   void PressEnter() {
     X("xdotool key Return");
     EnterAt = Clock::now();
@@ -220,11 +241,13 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   StartInDisplay();
   switch (c.When) {
     case Phase::Fade: std::this_thread::sleep_until(WindowAt + 600ms); break;
-    case Phase::SetupWait: std::this_thread::sleep_until(WindowAt + 2500ms); break;
+    case Phase::SetupWait: AwaitSetupScreen(); break;
     case Phase::Countdown:
     case Phase::Match:
     case Phase::Crash: {
-      std::this_thread::sleep_until(WindowAt + 2500ms);
+      AwaitSetupScreen();
+      ASSERT_FALSE(HasFatalFailure());
+      // The break comes at the middle of the phase on the scripted program's timeline from Enter.
       PressEnter();
       const double at_ms = c.When == Phase::Countdown ? timeline.CountdownMiddleMs
                            : c.When == Phase::Match   ? timeline.MatchMiddleMs
@@ -293,10 +316,10 @@ TEST_F(FaultPaths, AClosedStandardOutputEndsTheGameAsSigtermDoes) {
   Game = StartChildOnFd({ZOLT2_PATH}, env, fds[1], (Folder / "stderr.txt").string());
   close(fds[1]);
   ASSERT_GT(Game, 0);
-  const auto started = Clock::now();
   AwaitWindow();
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(started + 3500ms);  // the fade is over
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFatalFailure());
   X("xdotool key Escape");
   double elapsed_ms = 0;
   EXPECT_EQ(WaitEnd(Clock::now(), 5s, elapsed_ms), 255);
@@ -355,6 +378,7 @@ TEST_F(FaultPaths, AFloodOfKeysKeepsOrderAndStillEndsOnEscape) {
   ASSERT_EQ(scripted.Shots.size(), 3u);
 
   StartInDisplay();
+  ASSERT_FALSE(HasFatalFailure());
   WindowPlace place;
   ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
   ScreenImage screen;
