@@ -72,17 +72,8 @@ TEST_F(DesktopGame, PlaysAgainstTheComputer) {
   }
   ASSERT_TRUE(seen) << "the views never showed the scripted match; first at " << first_mismatch;
 
-  // Escape until the thank-you screen shows: one typed during a crash is dropped by the next
-  // round's start. (A second Escape may come as the first is read, and end the thank-you screen.)
-  Key("Escape");
-  for (int press = 1; press < 5 && WaitChild(Game, 0ms) == -1 && !SeesThankYou(3s); ++press) Key("Escape");
-  int status = WaitForGameEnd(0ms);
-  if (status == -1) {
-    AwaitThankYou();
-    Key("space");
-    status = WaitForGameEnd(10s);
-  }
-  EXPECT_EQ(status, 0) << ReadFile(Folder / "stderr.txt");
+  EndTheMatchWithEscape();
+  EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
 
 }  // namespace

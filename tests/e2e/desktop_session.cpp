@@ -291,6 +291,14 @@ bool DesktopGame::SeesThankYou(std::chrono::milliseconds timeout) const {
   return AwaitScreen(screen, [&](const ScreenImage& seen) { return ShowsThankYou(seen, Surface); }, timeout);
 }
 
+void DesktopGame::EndTheMatchWithEscape() const {
+  Key("Escape");
+  bool shown = false;
+  for (int press = 1; press < 8 && WaitChild(Game, 0ms) == -1 && !(shown = SeesThankYou(3s)); ++press) Key("Escape");
+  if (shown) Key("space");
+  EXPECT_TRUE(shown || WaitChild(Game, 0ms) != -1) << "the thank-you screen never showed";
+}
+
 void DesktopGame::AwaitThankYou() const { EXPECT_TRUE(SeesThankYou(StateDeadline)) << "the thank-you screen never showed"; }
 
 int DesktopGame::WaitForGameEnd(std::chrono::milliseconds timeout) {

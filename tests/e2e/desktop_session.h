@@ -108,6 +108,10 @@ class DesktopGame : public ::testing::Test {
   bool SeesThankYou(std::chrono::milliseconds timeout) const;
   // Waits for the thank-you screen; a failure when it never shows.
   void AwaitThankYou() const;
+  // Escape in a match, again until the thank-you screen shows (one typed during a crash sequence
+  // is dropped by the next round's start); then a key on it. A failure when the game never
+  // came to it. (An Escape sent as the last one was read may end the thank-you screen itself.)
+  void EndTheMatchWithEscape() const;
   // Waits up to timeout for the game to end: its status, -1 while it still runs.
   int WaitForGameEnd(std::chrono::milliseconds timeout);
 

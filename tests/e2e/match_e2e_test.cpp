@@ -84,6 +84,9 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   EXPECT_EQ(out, scripted.Stdout);
 }
 
+// A buffer of the speaker's renderer: 256 samples at 48 kHz.
+constexpr double BufferMs = 256.0 / 48.0;
+
 // One stretch of sound in the capture: where it starts, and the length of its first high half.
 struct Burst {
   long long Start;
@@ -200,7 +203,8 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
   // The first pass of a round starts when the countdown ends, between two ticks, and ends at
   // its second tick: one to two ticks long. Every later pass starts in step with the tick.
   EXPECT_GE(passes_ms[0], TickMs * 0.97);
-  EXPECT_LE(passes_ms[0], StepTicks * TickMs * 1.03);
+  // A single gap may hold a whole buffer put back by the renderer (see below).
+  EXPECT_LE(passes_ms[0], StepTicks * TickMs * 1.03 + BufferMs);
   for (size_t i = 1; i < passes_ms.size(); ++i) EXPECT_GE(passes_ms[i], TickMs) << "pass " << i;
   // A single gap holds whole buffers put back by the renderer (5.33 ms each); over ten passes
   // they come to within one buffer of the true length, half a percent. What is left is the

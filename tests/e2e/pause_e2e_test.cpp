@@ -268,9 +268,7 @@ class DesktopPause : public DesktopGame {
       ADD_FAILURE() << "the scoreboard never showed 0:1; first at " << first_mismatch;
   }
   void EndTheMatch(const CrashPictures& pictures) {
-    Key("Escape");
-    AwaitThankYou();
-    Key("space");
+    EndTheMatchWithEscape();
     EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
     EXPECT_EQ(ReadFile(Folder / "stdout.txt"), pictures.Stdout);
   }
@@ -374,9 +372,11 @@ TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   capture.Stop();
 
   const double rate = capture.SamplesPerMs();
+  // The first round's (the match may have gone on to another if its Escape came in a crash).
   std::vector<long long> lights;
   int moves = 0;
   for (const Burst& burst : FindBursts(capture.Samples())) {
+    if (burst.Hz == 50) break;
     if (burst.Hz == 800) lights.push_back(burst.Start);
     moves += burst.Hz == 1000;
   }
