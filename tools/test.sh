@@ -111,13 +111,22 @@ half=$(( jobs > 1 ? jobs / 2 : 1 ))
 start asan-ubsan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --preset asan-ubsan -j"$half" -E "^RecordedMatch\."
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
-# and the end-to-end games; the exit-timing tests are left out, as the sanitizer's own exit
-# work takes longer than their bound, and so is the 3840 x 2160 screen of the scale modes, whose
-# pixel-by-pixel checks of three 4K pictures take over two minutes instrumented (the same window
-# code runs under the sanitizer on the three smaller screens), and so are the long recorded
-# matches: the threads they run are the ones every other game runs, for longer.
+# and the end-to-end games. Left out (all of them run in the normal build above):
+# - the exit-timing tests (BreakPaths), as the sanitizer's own exit work takes longer than their
+#   bound;
+# - the two largest screens of the scale modes, whose pixel-by-pixel checks of big pictures are
+#   too slow instrumented to catch the mode's note in its second and a half (the same window
+#   code runs under the sanitizer on the two laptop screens);
+# - the long recorded matches: the threads they run are the ones every other game runs, for longer;
+# - the games whose checks are the real clock's: the passes' lengths measured on the speaker
+#   (MovesAlternate...), the length of a pause in play, in a countdown and in a crash sequence
+#   (DesktopPause.APause...), and a computer match that must keep in step with the virtual
+#   clock's frame for frame (PlaysAgainstTheComputer): the sanitizer slows the game several
+#   times over, so they would measure it. Their threads and the pause's run in the games kept
+#   here: the pause on focus loss, F1, the volume keys, the settings, the replays.
 start tsan env TSAN_OPTIONS=halt_on_error=1 \
-  ctest --preset tsan -j"$half" -L "threads|e2e" -E "BreakPaths|Uhd3840x2160|^RecordedMatch\."
+  ctest --preset tsan -j"$half" -L "threads|e2e" \
+  -E "BreakPaths|Uhd3840x2160|Desktop1920x1080|^RecordedMatch\.|MovesAlternate|DesktopPause\.APause|PlaysAgainstTheComputer"
 # The fuzzer's build was made with the others; fuzz.sh finds it up to date.
 start fuzz tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
 finish fuzz

@@ -211,9 +211,7 @@ TEST_F(DesktopGame, TheDistinctColoursShowInTheTrailsOnScreen) {
   EXPECT_GT(orange_pixels, 8 * 150);
   EXPECT_GT(blue_pixels, 8 * 150);
   EXPECT_EQ(classic_pixels, 0);
-  Key("Escape");
-  AwaitThankYou();
-  Key("space");
+  EndTheMatchWithEscape();
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
 
