@@ -46,6 +46,10 @@ Recorded ReadRecording(const std::string& text) {
   return recorded;
 }
 
+// How long a recorded game stays on the thank-you screen before the key that ends it: its replay
+// in the window shows it as long, and the test must see it there before the replay ends.
+constexpr std::chrono::milliseconds ThankYouHold{2000};
+
 bool SamePicture(const Picture& a, const Picture& b) { return PictureDifference(a, b, WholeSurface) == 0; }
 
 // A step of a match: keys for one xdotool command (typed delay_ms apart), then a pause.
@@ -148,6 +152,9 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen: " << ReadFile(Folder / "stderr.txt");
   ScreenImage thank_you;
   TakeScreenshot(thank_you);
+  // The key that ends it comes two seconds later: so long does the replay's thank-you screen
+  // show, for the replay in the window to be seen on it.
+  std::this_thread::sleep_for(ThankYouHold);
   TypeKeys({"a", 0});
   const int status = WaitForGameEnd(10s);
   ASSERT_EQ(status, 0) << ReadFile(Folder / "stderr.txt");
@@ -350,6 +357,7 @@ TEST_F(DesktopGame, AComputerGameInOtherColoursReplaysWithItsChoices) {
   ScreenImage thank_you;
   TakeScreenshot(thank_you);
   ASSERT_FALSE(HasFatalFailure());
+  std::this_thread::sleep_for(ThankYouHold);  // the replay's thank-you screen shows as long
   Key("a");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 
