@@ -83,6 +83,9 @@ start builds other_builds
 note "dev tests"
 ctest --preset dev -j"$jobs"
 note "dev tests done"
+# Nothing else runs now: the builds still going get their full share of a busy machine back
+# (a user's own processes may only be reniced up: for one that is not root this stays as it is).
+renice -n 0 -g "${pids[builds]}" >/dev/null 2>&1 || true
 finish builds
 
 tools/make-pictures.sh --check
