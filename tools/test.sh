@@ -71,11 +71,12 @@ fi
 # The other builds compile while the normal build's tests run, at a lower priority so that the
 # tests' real-time games keep the processors they ask for.
 other_builds() {
+  renice -n 10 -p "$BASHPID" >/dev/null  # what it starts inherits this
   # (Not the pictures preset: the web site's build, one of the tests, makes that one.)
   for preset in release asan-ubsan tsan fuzz; do
     echo "== build $preset"
-    nice -n 10 cmake --preset "$preset" >/dev/null
-    nice -n 10 cmake --build --preset "$preset" -j"$jobs"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j"$jobs"
   done
 }
 start builds other_builds
