@@ -118,9 +118,10 @@ start asan-ubsan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=
 # and the end-to-end games. Left out (all of them run in the normal build above):
 # - the exit-timing tests (BreakPaths), as the sanitizer's own exit work takes longer than their
 #   bound;
-# - the two largest screens of the scale modes, whose pixel-by-pixel checks of big pictures are
-#   too slow instrumented to catch the mode's note in its second and a half (the same window
-#   code runs under the sanitizer on the two laptop screens);
+# - the scale modes stepped through on each screen (ScalingOnScreen), whose pixel-by-pixel checks
+#   of each screenshot are too slow instrumented, on a busy machine, to catch the mode's note in
+#   its second and a half (the same window code, every mode and the scale key, runs under the
+#   sanitizer in the laptop screen's tests, ScalingOnALaptop, and the scale key's own test);
 # - the long recorded matches: the threads they run are the ones every other game runs, for longer;
 # - the games whose checks are the real clock's: the passes' lengths measured on the speaker
 #   (MovesAlternate...), the length of a pause in play, in a countdown and in a crash sequence
@@ -130,7 +131,7 @@ start asan-ubsan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=
 #   here: the pause on focus loss, F1, the volume keys, the settings, the replays.
 start tsan env TSAN_OPTIONS=halt_on_error=1 \
   ctest --preset tsan -j"$half" -L "threads|e2e" \
-  -E "BreakPaths|Uhd3840x2160|Desktop1920x1080|^RecordedMatch\.|MovesAlternate|DesktopPause\.APause|PlaysAgainstTheComputer"
+  -E "BreakPaths|ScalingOnScreen|^RecordedMatch\.|MovesAlternate|DesktopPause\.APause|PlaysAgainstTheComputer"
 # The fuzzer's build was made with the others; fuzz.sh finds it up to date.
 start fuzz tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
 finish fuzz
