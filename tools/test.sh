@@ -125,13 +125,14 @@ start asan-ubsan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=
 # - the long recorded matches: the threads they run are the ones every other game runs, for longer;
 # - the games whose checks are the real clock's: the passes' lengths measured on the speaker
 #   (MovesAlternate...), the length of a pause in play, in a countdown and in a crash sequence
-#   (DesktopPause.APause...), and a computer match that must keep in step with the virtual
+#   (DesktopPause.APause...), the clicks counted in stretches of 800 ms at each volume
+#   (TheVolumeScales...), and a computer match that must keep in step with the virtual
 #   clock's frame for frame (PlaysAgainstTheComputer): the sanitizer slows the game several
 #   times over, so they would measure it. Their threads and the pause's run in the games kept
-#   here: the pause on focus loss, F1, the volume keys, the settings, the replays.
+#   here: the pause on focus loss, F1, the volume and mute kept, the settings, the replays.
 start tsan env TSAN_OPTIONS=halt_on_error=1 \
   ctest --preset tsan -j"$half" -L "threads|e2e" \
-  -E "BreakPaths|ScalingOnScreen|^RecordedMatch\.|MovesAlternate|DesktopPause\.APause|PlaysAgainstTheComputer"
+  -E "BreakPaths|ScalingOnScreen|^RecordedMatch\.|MovesAlternate|DesktopPause\.APause|TheVolumeScales|PlaysAgainstTheComputer"
 # The fuzzer's build was made with the others; fuzz.sh finds it up to date.
 start fuzz tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
 finish fuzz
