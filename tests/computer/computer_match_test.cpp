@@ -13,6 +13,7 @@
 #include "match/match_loop.h"
 #include "platform/console.h"
 #include "platform/script/embedded_run.h"
+#include "platform/ticker.h"
 #include "script_runner.h"
 #include "shell/game_reset.h"
 #include "shell/setup_screen.h"
@@ -142,12 +143,11 @@ std::vector<std::vector<long long>> MoveClicksByRound(const ScriptRun& run) {
 }
 
 TEST(ComputerMatch, EveryPassLastsItsTicksWithComputerPlayers) {
-  constexpr long long TickUs = 54925;
   // Ball radius 8 and 12: passes of two and four ticks.
   const struct {
     std::string SizeKeys;
     long long PassUs;
-  } cases[] = {{"", 2 * TickUs}, {"100 Right\n100 Right\n100 Right\n100 Right\n", 4 * TickUs}};
+  } cases[] = {{"", 2 * TickPeriodUs}, {"100 Right\n100 Right\n100 Right\n100 Right\n", 4 * TickPeriodUs}};
   for (const auto& c : cases) {
     const ScriptRun run =
         RunScript(c.SizeKeys + Start + "120000 Esc\n121000 Esc\n122000 Esc\n", {}, {"--computer", "both"});

@@ -51,7 +51,8 @@ TEST_F(DesktopGame, PlaysAgainstTheComputer) {
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--computer", "2"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSetupScreen({"--computer", "2"});
+  ASSERT_FALSE(HasFailure());
   for (int i = 0; i < 4; ++i) Key("Right");
   Key("Return");
   Key("c");
@@ -62,29 +63,17 @@ TEST_F(DesktopGame, PlaysAgainstTheComputer) {
     ScreenImage screen;
     TakeScreenshot(screen);
     ASSERT_FALSE(HasFatalFailure());
-    for (const Picture& frame : expected) {
-      std::string mismatch;
-      if (CountMismatches(screen, Surface, frame, BothViews, mismatch) == 0) {
+    for (const Picture& frame : expected)
+      if (ScreenShows(screen, Surface, frame, BothViews)) {
         seen = true;
         break;
       }
-      if (first_mismatch.empty()) first_mismatch = mismatch;
-    }
+    if (!seen && first_mismatch.empty()) CountMismatches(screen, Surface, expected[0], BothViews, first_mismatch);
   }
   ASSERT_TRUE(seen) << "the views never showed the scripted match; first at " << first_mismatch;
 
-  // Escape twice: one typed during a crash is dropped by the next round start; the second (or
-  // the space) then ends the thank-you screen.
-  Key("Escape");
-  std::this_thread::sleep_for(1000ms);
-  Key("Escape");
-  std::this_thread::sleep_for(1000ms);
-  int status = WaitForGameEnd(0ms);
-  if (status == -1) {
-    Key("space");
-    status = WaitForGameEnd(10s);
-  }
-  EXPECT_EQ(status, 0) << ReadFile(Folder / "stderr.txt");
+  EndTheMatchWithEscape();
+  EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
 
 }  // namespace

@@ -20,20 +20,21 @@ TEST_F(DesktopGame, ShowsTheSetupScreenAndPlaysAMatchFromRealKeys) {
 
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  // Settled: the fade-in of the title is over well before four seconds.
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(scripted.Shots[0]);
-  ASSERT_FALSE(HasFatalFailure());
+  // Settled: the fade-in of the title is over.
+  AwaitScreenShows(scripted.Shots[0]);
+  ASSERT_FALSE(HasFailure());
 
   // Real key presses (XTEST) go to the focused window.
   FocusGame();
   Key("Return");
-  std::this_thread::sleep_for(2500ms);  // the round's countdown
-  // One quarter turn each, which cannot run into a trail this early: player 1's left is the key
-  // at the Z position (it types y, read as on a QWERTZ keyboard), player 2's is cursor left.
+  AwaitFirstRound();
+  ASSERT_FALSE(HasFailure());
+  // One quarter turn each, which cannot run into a trail this early (keys typed in the countdown
+  // are read after the first move): player 1's left is the key at the Z position (it types y,
+  // read as on a QWERTZ keyboard), player 2's is cursor left.
   for (const char* key : {"z", "Left"}) Key(key);
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);  // the thank-you screen is drawn and waits
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
   Key("space");
 
@@ -54,11 +55,13 @@ TEST_F(DesktopGame, FullScreenKeysWithoutAWindowManagerKeepTheWholePictureInTheW
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
   const std::string geometry = X("xdotool getwindowgeometry --shell " + Window);
-  std::this_thread::sleep_until(Started + 4s);
+  AwaitScreenShows(scripted.Shots[0]);
+  ASSERT_FALSE(HasFailure());
   FocusGame();
   for (const char* key : {"F11", "F11", "alt+Return", "F11"}) {
     SCOPED_TRACE(key);
     Key(key);
+    // Nothing to wait for, as nothing must change: time enough for a change to show.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(X("xdotool getwindowgeometry --shell " + Window), geometry);
     ExpectScreenShows(scripted.Shots[0]);

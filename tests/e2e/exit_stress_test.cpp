@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "script_runner.h"
 #include "x_close_request.h"
 #include "x_display.h"
+#include "xwd_image.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ int EnvNumber(const char* name, int fallback) {
 class ExitStress : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"Xvfb", "xdotool", "yes"})
+    for (const char* program : {"Xvfb", "xdotool", "xwd", "yes"})
       if (!ProgramOnPath(program)) GTEST_SKIP() << program << " is not installed";
     Xvfb = StartVirtualDisplay();
     if (Xvfb.Number < 0) GTEST_SKIP() << "Xvfb did not start";
@@ -75,8 +77,28 @@ class ExitStress : public ::testing::Test {
 
   std::string X(const std::string& command) const { return CommandOutput("DISPLAY=" + Xvfb.Name() + " " + command); }
 
+  // Takes screenshots of the window until shows holds (StateDeadline at most): false when it
+  // never did, or when the game ended first.
+  bool AwaitShown(unsigned long window, const std::function<bool(const ScreenImage&, const SurfacePlace&)>& shows) {
+    WindowPlace place;
+    if (!ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(window)), place)) return false;
+    const SurfacePlace surface = SurfaceIn(place);
+    const auto give_up = Clock::now() + StateDeadline;
+    for (;;) {
+      ScreenImage screen;
+      std::string error;
+      if (WaitChild(Game, 0ms) != -1) return false;
+      if (DecodeXwd(X("xwd -root -silent"), screen, error) && surface.Scale >= 1 &&
+          surface.Left + 640 * surface.Scale <= screen.Width && surface.Top + 480 * surface.Scale <= screen.Height &&
+          shows(screen, surface))
+        return true;
+      if (Clock::now() >= give_up) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
   // One game, ended as the case says; an empty string when it ended as it should.
-  std::string Play(const ExitCase& c, const std::string& exit_text) {
+  std::string Play(const ExitCase& c, const std::string& exit_text, const Picture& setup) {
     const char* path = std::getenv("ZOLT2_UNDER_TEST");
     const std::string out = (Folder / "stdout.txt").string(), err = (Folder / "stderr.txt").string();
     Game = StartChild({path != nullptr ? path : ZOLT2_PATH},
@@ -90,15 +112,21 @@ class ExitStress : public ::testing::Test {
     if (window == 0) return "no window";
     X("xdotool windowfocus --sync " + std::to_string(window));
     // The title has faded in; then into the match, and out of it to the thank-you screen.
-    std::this_thread::sleep_for(2500ms);
+    if (!AwaitShown(window,
+                    [&](const ScreenImage& s, const SurfacePlace& p) { return ScreenShows(s, p, setup, WholeSurface); }))
+      return "the setup screen did not show: " + ReadFile(err);
     if (c.Where != Screen::Setup) {
       X("xdotool key Return");
-      std::this_thread::sleep_for(2200ms);
+      if (!AwaitShown(window, [&](const ScreenImage& s, const SurfacePlace& p) {
+            return ScreenShows(s, p, ScriptedFirstRound(), Scoreboard) &&
+                   ScreenShows(s, p, ScriptedCountdownOver(), Lights);
+          }))
+        return "the match did not come into play: " + ReadFile(err);
       X("xdotool key z");
     }
     if (c.Where == Screen::ThankYou) {
       X("xdotool key Escape");
-      std::this_thread::sleep_for(1000ms);
+      if (!AwaitShown(window, ShowsThankYou)) return "the thank-you screen did not show: " + ReadFile(err);
     }
     if (WaitChild(Game, 0ms) != -1) return "ended before the way out: " + ReadFile(err);
     switch (c.How) {
@@ -126,8 +154,9 @@ class ExitStress : public ::testing::Test {
 };
 
 TEST_F(ExitStress, EveryWayOutEndsWithItsOwnStatusAndTextUnderLoad) {
-  const ScriptRun scripted = RunScript("3000 Esc\n");
+  const ScriptRun scripted = RunScript("5000 Esc\n", {3000});
   ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
+  ASSERT_EQ(scripted.Shots.size(), 1u);
   const char* only = std::getenv("ZOLT_STRESS_ONLY");
   std::vector<ExitCase> cases;
   for (const ExitCase& c : Cases)
@@ -137,7 +166,7 @@ TEST_F(ExitStress, EveryWayOutEndsWithItsOwnStatusAndTextUnderLoad) {
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
     const ExitCase& c = cases[static_cast<size_t>(i) % cases.size()];
-    const std::string fault = Play(c, scripted.Stdout);
+    const std::string fault = Play(c, scripted.Stdout, scripted.Shots[0]);
     if (fault.empty()) continue;
     ++failures;
     ADD_FAILURE() << "run " << i + 1 << ", " << c.Name << ": " << fault;

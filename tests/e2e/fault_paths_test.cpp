@@ -33,13 +33,6 @@ constexpr double ExitBoundMs = 1000;
 constexpr double ExitBoundMs = 200;
 #endif
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // Phases of the program, in milliseconds from Enter (the match) or from the window (the fade),
@@ -121,6 +114,27 @@ class FaultPaths : public ::testing::Test {
 
   std::string X(const std::string& command) const { return CommandOutput("DISPLAY=" + Xvfb.Name() + " " + command); }
 
+  // Waits for the setup screen once its title has faded in (StateDeadline at most): a failure
+  // when it never shows.
+  void AwaitSetupScreen() {
+    static const ScriptRun scripted = RunScript("5000 Esc\n", {3000});
+    ASSERT_EQ(scripted.Shots.size(), 1u) << scripted.Stderr;
+    WindowPlace place;
+    ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
+    const SurfacePlace surface = SurfaceIn(place);
+    ASSERT_GE(surface.Scale, 1);
+    for (const auto give_up = Clock::now() + StateDeadline;;) {
+      ScreenImage screen;
+      std::string error;
+      ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
+      ASSERT_LE(surface.Left + 640 * surface.Scale, screen.Width);
+      ASSERT_LE(surface.Top + 480 * surface.Scale, screen.Height);
+      if (ScreenShows(screen, surface, scripted.Shots[0], WholeSurface)) return;
+      ASSERT_LT(Clock::now(), give_up) << "the setup screen never showed: " << Stderr();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
   void PressEnter() {
     X("xdotool key Return");
     EnterAt = Clock::now();
@@ -192,7 +206,9 @@ TEST_F(FaultPaths, WithoutADisplayEndsWithOneLineAndStatusOne) {
 
 TEST_F(FaultPaths, WithoutASoundDeviceWarnsOnceAndPlays) {
   StartInDisplay("no-such-driver");
-  std::this_thread::sleep_until(WindowAt + 2500ms);  // the fade is over
+  // The warning, written as the sound is opened.
+  for (const auto give_up = Clock::now() + StateDeadline; LineCount(Stderr()) == 0 && Clock::now() < give_up;)
+    std::this_thread::sleep_for(20ms);
   const std::string err = Stderr();
   EXPECT_EQ(LineCount(err), 1) << err;
   EXPECT_NE(err.find("no audio device"), std::string::npos) << err;
@@ -225,11 +241,13 @@ TEST_P(BreakPaths, EndAtOnceWithCaretCAndStatus255) {
   StartInDisplay();
   switch (c.When) {
     case Phase::Fade: std::this_thread::sleep_until(WindowAt + 600ms); break;
-    case Phase::SetupWait: std::this_thread::sleep_until(WindowAt + 2500ms); break;
+    case Phase::SetupWait: AwaitSetupScreen(); break;
     case Phase::Countdown:
     case Phase::Match:
     case Phase::Crash: {
-      std::this_thread::sleep_until(WindowAt + 2500ms);
+      AwaitSetupScreen();
+      ASSERT_FALSE(HasFatalFailure());
+      // The break comes at the middle of the phase on the scripted program's timeline from Enter.
       PressEnter();
       const double at_ms = c.When == Phase::Countdown ? timeline.CountdownMiddleMs
                            : c.When == Phase::Match   ? timeline.MatchMiddleMs
@@ -298,10 +316,10 @@ TEST_F(FaultPaths, AClosedStandardOutputEndsTheGameAsSigtermDoes) {
   Game = StartChildOnFd({ZOLT2_PATH}, env, fds[1], (Folder / "stderr.txt").string());
   close(fds[1]);
   ASSERT_GT(Game, 0);
-  const auto started = Clock::now();
   AwaitWindow();
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(started + 3500ms);  // the fade is over
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFatalFailure());
   X("xdotool key Escape");
   double elapsed_ms = 0;
   EXPECT_EQ(WaitEnd(Clock::now(), 5s, elapsed_ms), 255);
@@ -354,30 +372,44 @@ TEST_F(FaultPaths, AFloodOfKeysKeepsOrderAndStillEndsOnEscape) {
   add("Left", 3);
   add("Down", 2);
   script += "10000 Esc\n";
-  const ScriptRun scripted = RunScript(script, {9000});
+  // The setup screen faded in, the sizes after the flood (both at their largest), and after the burst.
+  const ScriptRun scripted = RunScript(script, {2900, 5900, 9000});
   ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
-  ASSERT_EQ(scripted.Shots.size(), 1u);
+  ASSERT_EQ(scripted.Shots.size(), 3u);
 
   StartInDisplay();
-  std::this_thread::sleep_until(WindowAt + 2500ms);
+  ASSERT_FALSE(HasFatalFailure());
+  WindowPlace place;
+  ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
+  ScreenImage screen;
+  // Screenshots until the window shows picture (StateDeadline at most): its mismatches then.
+  const auto await_picture = [&](const Picture& picture) {
+    const auto give_up = Clock::now() + StateDeadline;
+    for (;;) {
+      std::string error;
+      if (!DecodeXwd(X("xwd -root -silent"), screen, error)) {
+        ADD_FAILURE() << error;
+        return -1;
+      }
+      const int mismatches = CountMismatches(screen, place, picture);
+      if (mismatches == 0 || Clock::now() >= give_up) return mismatches;
+      std::this_thread::sleep_for(100ms);
+    }
+  };
+  EXPECT_EQ(await_picture(scripted.Shots[0]), 0) << "the setup screen did not show";
   const auto flood_start = Clock::now();
   X("xdotool key --delay 1" + flood);
   const double flood_ms = std::chrono::duration<double, std::milli>(Clock::now() - flood_start).count();
   // Every key that redraws the previews is shown for one refresh before the next is taken, so
-  // a full queue takes over two seconds to drain.
+  // a full queue takes over two seconds to drain. Its drain cannot be seen (the sizes reach their
+  // largest long before the last keys are taken), and the burst must find it empty: time enough.
   std::this_thread::sleep_for(3000ms);
+  EXPECT_EQ(await_picture(scripted.Shots[1]), 0) << "the sizes shown after the flood are not both the largest";
   const auto burst_start = Clock::now();
   X("xdotool key --delay 1" + burst);
   const double burst_ms = std::chrono::duration<double, std::milli>(Clock::now() - burst_start).count();
-  std::this_thread::sleep_for(3000ms);
+  EXPECT_EQ(await_picture(scripted.Shots[2]), 0) << "the sizes shown are not ball 9, arena 100";
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 ended early: " << Stderr();
-
-  WindowPlace place;
-  ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
-  ScreenImage screen;
-  std::string error;
-  ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
-  EXPECT_EQ(CountMismatches(screen, place, scripted.Shots[0]), 0) << "the sizes shown are not ball 9, arena 100";
 
   const auto escape_at = Clock::now();
   X("xdotool key Escape");

@@ -31,9 +31,9 @@ class FullScreenGame : public DesktopGame {
     DesktopGame::TearDown();
   }
 
-  // Waits up to five seconds for the window to cover the whole screen (1280 x 1024) or not.
+  // Waits (StateDeadline at most) for the window to cover the whole screen (1280 x 1024) or not.
   bool AwaitFullScreen(bool full) const {
-    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    const auto give_up = std::chrono::steady_clock::now() + StateDeadline;
     for (;;) {
       WindowPlace place;
       const bool read = ParseWindowPlace(X("xdotool getwindowgeometry --shell " + Window), place);
@@ -42,6 +42,20 @@ class FullScreenGame : public DesktopGame {
       if (std::chrono::steady_clock::now() >= give_up) return false;
       std::this_thread::sleep_for(100ms);
     }
+  }
+
+  // Waits for the setup screen, which the window manager's sizes scale and blend: until two
+  // screenshots 300 ms apart are the same (the title's fade changes the picture every tick).
+  void AwaitSettledScreen() {
+    ScreenImage last;
+    TakeScreenshot(last);
+    ScreenImage now;
+    EXPECT_TRUE(AwaitScreen(now, [&](const ScreenImage& seen) {
+      std::this_thread::sleep_for(300ms);
+      const bool same = seen.Rgb == last.Rgb;
+      last = seen;
+      return same;
+    })) << "the screen never settled";
   }
 
   void EndOnTheSetupScreen() {
@@ -60,7 +74,7 @@ TEST_F(FullScreenGame, TheSettingStartsInFullScreenAndTheKeysKeepTheirChoice) {
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(AwaitFullScreen(true)) << "the window did not start in full screen";
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSettledScreen();
   FocusGame();
   Key("alt+Return");
   EXPECT_TRUE(AwaitFullScreen(false)) << "Alt+Enter did not leave full screen";
@@ -70,7 +84,7 @@ TEST_F(FullScreenGame, TheSettingStartsInFullScreenAndTheKeysKeepTheirChoice) {
   // The next run starts in a window, and F11 goes to full screen, kept in the file.
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSettledScreen();
   EXPECT_TRUE(AwaitFullScreen(false));
   FocusGame();
   Key("F11");
@@ -81,7 +95,7 @@ TEST_F(FullScreenGame, TheSettingStartsInFullScreenAndTheKeysKeepTheirChoice) {
   // --window for one run: a window, and the file as it was.
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--window"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSettledScreen();
   EXPECT_TRUE(AwaitFullScreen(false)) << "--window started in full screen";
   EndOnTheSetupScreen();
   EXPECT_EQ(ReadFile(File), "fullscreen = on\n");
@@ -92,7 +106,7 @@ TEST_F(FullScreenGame, TheFullscreenOptionHoldsForItsRunOnly) {
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--fullscreen"});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(AwaitFullScreen(true)) << "--fullscreen started in a window";
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSettledScreen();
   EndOnTheSetupScreen();
   EXPECT_FALSE(fs::exists(File));
 }

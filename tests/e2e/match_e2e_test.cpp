@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "desktop_session.h"
+#include "platform/ticker.h"
 
 namespace {
 
@@ -18,12 +19,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The PC timer: 65536 periods of its 1193182 Hz clock.
-constexpr double TickMs = 65536.0 * 1000.0 / 1193182.0;
+// The tick's period in milliseconds, unrounded.
+constexpr double TickMs = std::chrono::duration<double, std::milli>(TickPeriod(1)).count();
 // The starting sizes (ball radius 8) give passes of two ticks.
 constexpr int StepTicks = 2;
 
-constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 constexpr SurfaceRegion LeftView{20, 20, 269, 269};
 constexpr SurfaceRegion RightView{370, 20, 619, 269};
 
@@ -55,7 +55,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // The match begins once the setup screen has faded in: the first round's scoreboard shows.
   ScreenImage screen;
   std::string first_mismatch;
-  const Clock::time_point round1_seen = AwaitPicture(screen, round1, Scoreboard, 8s, first_mismatch);
+  const Clock::time_point round1_seen = AwaitPicture(screen, round1, Scoreboard, StateDeadline, first_mismatch);
   ASSERT_FALSE(HasFatalFailure()) << "the scoreboard never showed 0:0; first at " << first_mismatch;
   Key("Left");
 
@@ -65,7 +65,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // The score changes only once the crash sequence is over and the next round has begun; the
   // round's countdown (1.6 s) is far longer than a screenshot takes, so the first picture with
   // the new score is taken during it.
-  const Clock::time_point round2_seen = AwaitPicture(screen, round2, Scoreboard, 8s, first_mismatch);
+  const Clock::time_point round2_seen = AwaitPicture(screen, round2, Scoreboard, StateDeadline, first_mismatch);
   ASSERT_FALSE(HasFatalFailure()) << "the scoreboard never showed 0:1; first at " << first_mismatch;
   // A fresh round: both views bare, as in the scripted round start.
   EXPECT_EQ(CountMismatches(screen, Surface, round2, LeftView, first_mismatch), 0) << first_mismatch;
@@ -74,7 +74,7 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   // Escape in play, after the countdown; then the thank-you screen waits for a key.
   std::this_thread::sleep_until(round2_seen + 2200ms);
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
   Key("space");
   const int status = WaitForGameEnd(10s);
@@ -83,6 +83,9 @@ TEST_F(DesktopGame, ACrashShowsOnTheNextRoundsScoreboardAndEscapeEndsTheMatch) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 12) << out;
   EXPECT_EQ(out, scripted.Stdout);
 }
+
+// A buffer of the speaker's renderer: 256 samples at 48 kHz.
+constexpr double BufferMs = 256.0 / 48.0;
 
 // One stretch of sound in the capture: where it starts, and the length of its first high half.
 struct Burst {
@@ -149,7 +152,8 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
   // Enter once the setup screen has faded in, so that the match begins at once.
-  std::this_thread::sleep_until(Started + 3s);
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFailure());
   const Clock::time_point enter = Clock::now();
   Key("Return");
   // Player 2 heads left from its first move on, so that the two trails do not meet for about
@@ -170,7 +174,7 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
     std::this_thread::sleep_for(20ms);
   }
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);
+  AwaitThankYou();
   Key("space");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 
@@ -199,7 +203,8 @@ TEST_F(DesktopGame, MovesAlternateTwoTicksApartOnTheRealClock) {
   // The first pass of a round starts when the countdown ends, between two ticks, and ends at
   // its second tick: one to two ticks long. Every later pass starts in step with the tick.
   EXPECT_GE(passes_ms[0], TickMs * 0.97);
-  EXPECT_LE(passes_ms[0], StepTicks * TickMs * 1.03);
+  // A single gap may hold a whole buffer put back by the renderer (see below).
+  EXPECT_LE(passes_ms[0], StepTicks * TickMs * 1.03 + BufferMs);
   for (size_t i = 1; i < passes_ms.size(); ++i) EXPECT_GE(passes_ms[i], TickMs) << "pass " << i;
   // A single gap holds whole buffers put back by the renderer (5.33 ms each); over ten passes
   // they come to within one buffer of the true length, half a percent. What is left is the

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "desktop_session.h"
+#include "platform/ticker.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr double TickMs = 65536.0 * 1000.0 / 1193182.0;
+constexpr double TickMs = std::chrono::duration<double, std::milli>(TickPeriod(1)).count();
 constexpr double PassMs = 2 * TickMs;  // the starting sizes
-constexpr SurfaceRegion Scoreboard{40, 350, 599, 461};
 constexpr SurfaceRegion LeftView{20, 20, 269, 269};
 // The band the pause note covers, and the part of the picture above it.
 constexpr SurfaceRegion PauseBand{0, 176, 639, 287};
@@ -129,6 +129,8 @@ class Capture {
     for (const auto& [ms, samples] : Sizes) tt += (ms - t) * (ms - t), tb += (ms - t) * (samples - b);
     return tb / tt;
   }
+  // Waits until the capture holds at least count bursts of the tone hz: false when it never did.
+  bool AwaitBursts(int hz, size_t count, std::chrono::milliseconds timeout = StateDeadline) const;
   std::vector<float> Samples() const {
     const std::string raw = ReadFile(Path);
     std::vector<float> samples(raw.size() / sizeof(float));
@@ -193,6 +195,21 @@ std::vector<Burst> FindBursts(const std::vector<float>& samples, long long from 
   return bursts;
 }
 
+// The bursts of the tone hz in samples.
+size_t BurstsOf(const std::vector<float>& samples, int hz) {
+  const std::vector<Burst> bursts = FindBursts(samples);
+  return static_cast<size_t>(std::count_if(bursts.begin(), bursts.end(), [hz](const Burst& b) { return b.Hz == hz; }));
+}
+
+bool Capture::AwaitBursts(int hz, size_t count, std::chrono::milliseconds timeout) const {
+  const Clock::time_point give_up = Clock::now() + timeout;
+  for (;;) {
+    if (BurstsOf(Samples(), hz) >= count) return true;
+    if (Clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // How far a stretch of the capture that holds a pause may be from the pause's length and what
 // was left of the pass or delay. The pause's length is known here only from when xdotool pressed
 // the keys, which the game takes a few milliseconds later on a quiet machine and up to a few tens
@@ -204,6 +221,11 @@ std::vector<Burst> FindBursts(const std::vector<float>& samples, long long from 
 constexpr bool SlowBuild = true;
 #else
 constexpr bool SlowBuild = false;
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
 #endif
 double HeldSlackMs(double pause_ms) { return SlowBuild ? 200.0 + 0.1 * pause_ms : 25.0 + 0.03 * pause_ms; }
 // How far a light's gap may be from its 401 ms.
@@ -226,7 +248,7 @@ class DesktopPause : public DesktopGame {
     Key("Return");
     ScreenImage screen;
     std::string first_mismatch;
-    const Clock::time_point seen = AwaitPicture(screen, pictures.Round1, Scoreboard, 8s, first_mismatch);
+    const Clock::time_point seen = AwaitPicture(screen, pictures.Round1, Scoreboard, StateDeadline, first_mismatch);
     if (CountMismatches(screen, Surface, pictures.Round1, Scoreboard, first_mismatch) != 0)
       ADD_FAILURE() << "the scoreboard never showed 0:0; first at " << first_mismatch;
     return seen;
@@ -241,20 +263,18 @@ class DesktopPause : public DesktopGame {
   void AwaitRound2(const CrashPictures& pictures) {
     ScreenImage screen;
     std::string first_mismatch;
-    AwaitPicture(screen, pictures.Round2, Scoreboard, 10s, first_mismatch);
+    AwaitPicture(screen, pictures.Round2, Scoreboard, StateDeadline, first_mismatch);
     if (CountMismatches(screen, Surface, pictures.Round2, Scoreboard, first_mismatch) != 0)
       ADD_FAILURE() << "the scoreboard never showed 0:1; first at " << first_mismatch;
   }
   void EndTheMatch(const CrashPictures& pictures) {
-    Key("Escape");
-    std::this_thread::sleep_for(700ms);
-    Key("space");
+    EndTheMatchWithEscape();
     EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
     EXPECT_EQ(ReadFile(Folder / "stdout.txt"), pictures.Stdout);
   }
+  // Waits for the pause's note; the first screenshot that shows it is left in first.
   void ExpectPausedScreens(ScreenImage& first) {
-    std::this_thread::sleep_for(300ms);
-    TakeScreenshot(first);
+    AwaitScreen(first, [&](const ScreenImage& seen) { return WhitePixels(seen, Surface, PauseBand) > 1000; });
     EXPECT_GT(WhitePixels(first, Surface, PauseBand), 1000) << "no PAUSED over the picture";
     EXPECT_EQ(WhitePixels(first, Surface, AboveTheBand), 0);
   }
@@ -263,13 +283,13 @@ class DesktopPause : public DesktopGame {
 TEST_F(DesktopPause, APauseInPlayHoldsEverythingDropsTheKeysAndGoesOnWithTheRestOfThePass) {
   const CrashPictures pictures = ScriptedCrash();
   ASSERT_FALSE(HasFailure());
-  const Clock::time_point round1 = StartMatch(pictures);
+  StartMatch(pictures);
   ASSERT_FALSE(HasFailure());
   Capture capture(Folder / "speaker.raw");
   Key("Left");
-  // Well into play (the countdown takes 1.6 s): pause, type keys that would end the match or
-  // crash player 1 at once, wait, and go on.
-  std::this_thread::sleep_until(round1 + 2600ms);
+  // Well into play (the countdown's four lights, then moves): pause, type keys that would end the
+  // match or crash player 1 at once, wait, and go on.
+  ASSERT_TRUE(capture.AwaitBursts(1000, 8)) << "no moves heard";
   const Clock::time_point paused = PressPause();
   ScreenImage held1, held2, after;
   ExpectPausedScreens(held1);
@@ -277,13 +297,15 @@ TEST_F(DesktopPause, APauseInPlayHoldsEverythingDropsTheKeysAndGoesOnWithTheRest
   std::this_thread::sleep_for(700ms);
   TakeScreenshot(held2);
   EXPECT_TRUE(SameScreen(held1, held2)) << "the picture moved while paused";
+  const size_t moves_before = BurstsOf(capture.Samples(), 1000);
   const Clock::time_point resumed = PressPause();
-  std::this_thread::sleep_for(600ms);
-  TakeScreenshot(after);
+  AwaitScreen(after, [&](const ScreenImage& seen) {
+    return WhitePixels(seen, Surface, PauseBand) == 0 && !SameRegion(held2, seen, Surface, AboveTheBand);
+  });
   EXPECT_EQ(WhitePixels(after, Surface, PauseBand), 0) << "the note stayed";
   EXPECT_FALSE(SameRegion(held2, after, Surface, AboveTheBand)) << "the game did not go on";
-  // Player 1 reverses now: the crash comes only from this key.
-  std::this_thread::sleep_for(600ms);
+  // A dozen moves on, player 1 reverses: the crash comes only from this key.
+  ASSERT_TRUE(capture.AwaitBursts(1000, moves_before + 12)) << "the moves did not go on";
   const long long x_sample = capture.Now();
   Key("x");
   AwaitRound2(pictures);
@@ -326,31 +348,35 @@ TEST_F(DesktopPause, APauseInPlayHoldsEverythingDropsTheKeysAndGoesOnWithTheRest
 TEST_F(DesktopPause, APauseInTheCountdownHoldsItsLightsAndClicks) {
   const CrashPictures pictures = ScriptedCrash();
   ASSERT_FALSE(HasFailure());
-  const Clock::time_point round1 = StartMatch(pictures);
+  StartMatch(pictures);
   ASSERT_FALSE(HasFailure());
   Capture capture(Folder / "speaker.raw");
-  // Between the second and the third light (they go out 401 ms apart from the round's start).
-  std::this_thread::sleep_until(round1 + 500ms);
+  // Between the second and the third light (they go out 401 ms apart from the round's start),
+  // as soon as the second light's click is heard.
+  ASSERT_TRUE(capture.AwaitBursts(800, 2)) << "no lights heard";
   const Clock::time_point paused = PressPause();
   ScreenImage held1, held2;
   ExpectPausedScreens(held1);
+  EXPECT_LT(BurstsOf(capture.Samples(), 800), 4u) << "the pause came after the countdown";
   X("xdotool key Escape");
   std::this_thread::sleep_for(1000ms);
   TakeScreenshot(held2);
   EXPECT_TRUE(SameScreen(held1, held2)) << "the countdown went on while paused";
   const Clock::time_point resumed = PressPause();
   // The rest of the countdown and a little play; the Escape typed while paused did not end it.
-  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(capture.AwaitBursts(800, 4)) << "the countdown did not go on";
+  EXPECT_TRUE(capture.AwaitBursts(1000, 11)) << "the play did not begin";
   ASSERT_EQ(WaitChild(Game, 0ms), -1);
   Key("Left");
-  std::this_thread::sleep_for(500ms);
   EndTheMatch(pictures);
   capture.Stop();
 
   const double rate = capture.SamplesPerMs();
+  // The first round's (the match may have gone on to another if its Escape came in a crash).
   std::vector<long long> lights;
   int moves = 0;
   for (const Burst& burst : FindBursts(capture.Samples())) {
+    if (burst.Hz == 50) break;
     if (burst.Hz == 800) lights.push_back(burst.Start);
     moves += burst.Hz == 1000;
   }
@@ -403,8 +429,8 @@ TEST_F(DesktopPause, APauseInACrashSequenceHoldsTheWreckHalfWay) {
                        BankPixels(held1, Surface, AboveTheBand, Player1DimShade, 1);
   std::printf("held in the crash sequence: %d wreck pixels, %d of player 1's colour above the note\n", held_wreck,
               held_red);
-  // Under ThreadSanitizer the screenshots are too slow to be sure of pausing half way.
-  if (!SlowBuild) {
+  // Under a sanitizer the screenshots are too slow to be sure of pausing half way.
+  if (!SanitizerBuild) {
     EXPECT_GT(held_wreck, 0);
     EXPECT_GT(held_red, 0);
   }
@@ -426,11 +452,11 @@ TEST_F(DesktopPause, TheVolumeScalesTheClicksAndMuteSilencesThem) {
   const CrashPictures pictures = ScriptedCrash();
   ASSERT_FALSE(HasFailure());
   // Half volume from the command line: the countdown's clicks.
-  const Clock::time_point round1 = StartMatch(pictures, {"--volume", "50"});
+  StartMatch(pictures, {"--volume", "50"});
   ASSERT_FALSE(HasFailure());
   Capture capture(Folder / "speaker.raw");
   Key("Left");
-  std::this_thread::sleep_until(round1 + 2000ms);
+  ASSERT_TRUE(capture.AwaitBursts(1000, 2)) << "no moves heard";
   // In play: five steps up to full, then mute and back, then ten steps down to nothing. Each
   // stretch is marked on the capture as it is written.
   struct Stretch {
@@ -473,14 +499,12 @@ TEST_F(DesktopPause, TheVolumeNoteShowsBrieflyAndGoes) {
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_until(Started + 3500ms);
+  AwaitSetupScreen();
   ScreenImage before, shown, gone;
   TakeScreenshot(before);
   X("xdotool key KP_Subtract");
-  std::this_thread::sleep_for(300ms);
-  TakeScreenshot(shown);
-  std::this_thread::sleep_for(1600ms);
-  TakeScreenshot(gone);
+  AwaitScreen(shown, [&](const ScreenImage& seen) { return WhitePixels(seen, Surface, {200, 24, 439, 63}) > 200; });
+  AwaitScreen(gone, [&](const ScreenImage& seen) { return SameScreen(before, seen); }, 10s);
   EXPECT_GT(WhitePixels(shown, Surface, {200, 24, 439, 63}), 200) << "no note";
   EXPECT_EQ(WhitePixels(before, Surface, WholeSurface), 0);
   EXPECT_TRUE(SameScreen(before, gone)) << "the note did not go, or the picture changed";
@@ -492,7 +516,7 @@ TEST_F(DesktopPause, TheVolumeAndTheMuteAreKeptForTheNextRun) {
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_until(Started + 2000ms);
+  AwaitSetupScreen();
   X("xdotool key KP_Subtract KP_Subtract KP_Subtract");
   Key("Escape");
   ASSERT_EQ(WaitForGameEnd(10s), 0);
@@ -505,9 +529,10 @@ TEST_F(DesktopPause, TheVolumeAndTheMuteAreKeptForTheNextRun) {
   StartGame({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture_path.string()});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_until(Started + 2000ms);
+  AwaitSetupScreen();
   Key("Return");
-  std::this_thread::sleep_for(2500ms);  // the countdown's four clicks
+  // The countdown's four clicks.
+  ASSERT_TRUE(Capture(capture_path).AwaitBursts(800, 4)) << "no countdown heard";
   Key("m");
   Key("Escape");
   Key("space");
@@ -533,13 +558,17 @@ TEST_F(DesktopPause, F1ShowsTheKeysOverThePictureAndNeverReachesTheGame) {
   FocusGame();
   ScreenImage screen;
   std::string first_mismatch;
-  AwaitPicture(screen, setup, WholeSurface, 8s, first_mismatch);
-  ASSERT_EQ(CountMismatches(screen, Surface, setup, WholeSurface, first_mismatch), 0) << first_mismatch;
+  AwaitScreenShows(setup);
+  ASSERT_FALSE(HasFailure());
 
   // The panel covers rows 56 to 407; above and below it the surface shows as it is.
   const SurfaceRegion above{0, 0, 639, 55}, below{0, 408, 639, 479}, panel{8, 56, 631, 407};
+  // Each waits for what it expects, then checks the screenshot that showed it (or the last).
   auto expect_help = [&](const char* when) {
-    TakeScreenshot(screen);
+    AwaitScreen(screen, [&](const ScreenImage& seen) {
+      return ScreenShows(seen, Surface, setup, above) && ScreenShows(seen, Surface, setup, below) &&
+             !ScreenShows(seen, Surface, setup, panel);
+    });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(CountMismatches(screen, Surface, setup, above, first_mismatch), 0) << when << ": " << first_mismatch;
     EXPECT_EQ(CountMismatches(screen, Surface, setup, below, first_mismatch), 0) << when << ": " << first_mismatch;
@@ -548,7 +577,7 @@ TEST_F(DesktopPause, F1ShowsTheKeysOverThePictureAndNeverReachesTheGame) {
     EXPECT_GT(BankPixels(screen, Surface, panel, Player1Bright), 0) << when;
   };
   auto expect_no_help = [&](const char* when) {
-    TakeScreenshot(screen);
+    AwaitScreen(screen, [&](const ScreenImage& seen) { return ScreenShows(seen, Surface, setup, WholeSurface); });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(CountMismatches(screen, Surface, setup, WholeSurface, first_mismatch), 0) << when << ": "
                                                                                          << first_mismatch;
@@ -565,16 +594,16 @@ TEST_F(DesktopPause, F1ShowsTheKeysOverThePictureAndNeverReachesTheGame) {
   std::this_thread::sleep_for(700ms);
   expect_help("while held");
   X("xdotool keyup F1");
-  std::this_thread::sleep_for(250ms);
   expect_no_help("once let go");
 
   // On the thank-you screen, which any key ends, F1 is not a key of the game's.
   Key("Return");
-  std::this_thread::sleep_for(2500ms);
+  AwaitFirstRound();
   Key("Escape");
-  std::this_thread::sleep_for(700ms);
+  AwaitThankYou();
   Key("F1");
   Key("F1");
+  // Nothing to wait for, as nothing must happen: time enough for the game to end if it would.
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(WaitChild(Game, 0ms), -1) << "F1 ended the thank-you screen";
   Key("space");
@@ -585,23 +614,23 @@ TEST_F(DesktopPause, PauseOnFocusLossPausesWhenTheWindowLosesTheKeyboard) {
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--pause-on-focus-loss"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_until(Started + 3000ms);
+  AwaitSetupScreen();
   ScreenImage screen;
   TakeScreenshot(screen);
   EXPECT_EQ(WhitePixels(screen, Surface, PauseBand), 0);
   // The keyboard to the root window, then back.
   const std::string root = X("xdotool search --maxdepth 0 --name ''");
   X("xdotool windowfocus --sync " + root.substr(0, root.find('\n')));
-  std::this_thread::sleep_for(400ms);
-  TakeScreenshot(screen);
+  auto paused = [&](const ScreenImage& seen) { return WhitePixels(seen, Surface, PauseBand) > 1000; };
+  AwaitScreen(screen, paused);
   EXPECT_GT(WhitePixels(screen, Surface, PauseBand), 1000) << "not paused";
   FocusGame();
-  // Coming back does not go on by itself: P does.
+  // Coming back does not go on by itself: P does. (Nothing to wait for, as nothing must change.)
   std::this_thread::sleep_for(400ms);
   TakeScreenshot(screen);
   EXPECT_GT(WhitePixels(screen, Surface, PauseBand), 1000);
   Key("p");
-  TakeScreenshot(screen);
+  AwaitScreen(screen, [&](const ScreenImage& seen) { return !paused(seen); });
   EXPECT_EQ(WhitePixels(screen, Surface, PauseBand), 0);
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0);

@@ -46,6 +46,10 @@ Recorded ReadRecording(const std::string& text) {
   return recorded;
 }
 
+// How long a recorded game stays on the thank-you screen before the key that ends it: its replay
+// in the window shows it as long, and the test must see it there before the replay ends.
+constexpr std::chrono::milliseconds ThankYouHold{2000};
+
 bool SamePicture(const Picture& a, const Picture& b) { return PictureDifference(a, b, WholeSurface) == 0; }
 
 // A step of a match: keys for one xdotool command (typed delay_ms apart), then a pause.
@@ -126,7 +130,9 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
             {"--record", recording.string()});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_for(1200ms);
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFailure());
+  // The keys are typed at the real times the plan gives, from here on: they make the recording.
   // The setup screen redraws both previews for each key: keys are typed slowly enough for that.
   if (!plan.SetupKeys.empty()) TypeKeys({plan.SetupKeys, 400, 150});
   TypeKeys({"Return", 2100});
@@ -141,10 +147,14 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
     TakeScreenshot(screen);
     ASSERT_FALSE(HasFatalFailure());
   }
-  TypeKeys({"Escape", 1200});
+  TypeKeys({"Escape", 0});
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen: " << ReadFile(Folder / "stderr.txt");
   ScreenImage thank_you;
   TakeScreenshot(thank_you);
+  // The key that ends it comes two seconds later: so long does the replay's thank-you screen
+  // show, for the replay in the window to be seen on it.
+  std::this_thread::sleep_for(ThankYouHold);
   TypeKeys({"a", 0});
   const int status = WaitForGameEnd(10s);
   ASSERT_EQ(status, 0) << ReadFile(Folder / "stderr.txt");
@@ -261,7 +271,9 @@ TEST_F(DesktopGame, ARecordingCutShortBySigtermReplaysUpToWhereItEnded) {
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--record", recording.string()});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_for(1200ms);
+  AwaitSetupScreen();
+  ASSERT_FALSE(HasFailure());
+  // Keys at given real times (they make the recording): Enter, and turns and a warp in play.
   for (const char* keys : {"Return", "z", "Left", "Tab", "s", "Up"}) {
     X(std::string("xdotool key ") + keys);
     std::this_thread::sleep_for(keys[0] == 'R' ? 2200ms : 350ms);
@@ -310,12 +322,12 @@ TEST_F(DesktopGame, AScreenshotThatCannotBeWrittenSaysWhyAndTheGameGoesOn) {
   StartGame({"SDL_AUDIODRIVER=dummy", "XDG_PICTURES_DIR=/sys"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_for(1200ms);
+  AwaitSetupScreen();
   Key("F12");
   Key("Return");
-  std::this_thread::sleep_for(2000ms);
+  AwaitFirstRound();
   Key("Escape");
-  std::this_thread::sleep_for(500ms);
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen: " << ReadFile(Folder / "stderr.txt");
   Key("a");
   EXPECT_EQ(WaitForGameEnd(10s), 0);
@@ -333,16 +345,19 @@ TEST_F(DesktopGame, AComputerGameInOtherColoursReplaysWithItsChoices) {
             {"--record", recording.string(), "--computer", "2", "--colours", "distinct", "--seed", "4"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();
-  std::this_thread::sleep_for(1200ms);
+  AwaitSetupScreen({"--computer", "2", "--colours", "distinct", "--seed", "4"});
+  ASSERT_FALSE(HasFailure());
+  // Keys at given real times (they make the recording): Enter, a turn in play, Escape.
   Key("Return");
   std::this_thread::sleep_for(2200ms);
   Key("z");
   std::this_thread::sleep_for(1000ms);
   Key("Escape");
-  std::this_thread::sleep_for(800ms);
+  AwaitThankYou();
   ScreenImage thank_you;
   TakeScreenshot(thank_you);
   ASSERT_FALSE(HasFatalFailure());
+  std::this_thread::sleep_for(ThankYouHold);  // the replay's thank-you screen shows as long
   Key("a");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 

@@ -156,7 +156,7 @@ class ScalingGame : public DesktopGame {
   }
 
   // Takes screenshots until the picture shows in mode at its place, for up to timeout.
-  Comparison AwaitMode(Mode mode, std::chrono::milliseconds timeout) {
+  Comparison AwaitMode(Mode mode, std::chrono::milliseconds timeout = StateDeadline) {
     const auto give_up = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       ScreenImage screen;
@@ -192,13 +192,12 @@ TEST_P(ScalingOnScreen, EachModeShowsThePictureInItsPlaceAndTheKeyStepsThroughTh
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
   // The window opens at the largest whole multiple that fits the screen, which fills it: whole.
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(Scripted.Shots[0]);
-  ASSERT_FALSE(HasFatalFailure());
+  AwaitScreenShows(Scripted.Shots[0]);
+  ASSERT_FALSE(HasFailure());
 
   FillScreen();
   ASSERT_FALSE(HasFatalFailure());
-  Comparison seen = AwaitMode(screen.Default, 10s);
+  Comparison seen = AwaitMode(screen.Default);
   ASSERT_FALSE(HasFailure()) << "the default mode";
   FocusGame();
   Mode mode = screen.Default;
@@ -206,17 +205,20 @@ TEST_P(ScalingOnScreen, EachModeShowsThePictureInItsPlaceAndTheKeyStepsThroughTh
     mode = NextMode(mode);
     SCOPED_TRACE(std::string("press ") + std::to_string(press) + " of Shift+F12: " + ModeName(mode));
     X("xdotool key shift+F12");
-    // At once: the new mode, and the note naming it in a band near the top of the picture.
-    std::this_thread::sleep_for(400ms);
-    ScreenImage noted;
-    TakeScreenshot(noted);
-    ASSERT_FALSE(HasFatalFailure());
+    // At once: the new mode, and the note naming it in a band near the top of the picture, for a
+    // second and a half. A 4K screenshot takes long, so the first one waits for the frame a moment.
+    std::this_thread::sleep_for(150ms);
     const Area place = PlaceOf(screen, mode);
-    const Comparison around = Compare(noted, Scripted.Shots[0], mode, place, 20, 60);
-    EXPECT_EQ(around.Faults, 0) << "around the note: first at " << around.FirstFault;
-    EXPECT_GT(Compare(noted, Scripted.Shots[0], mode, place).Faults, 0) << "no note over the picture";
+    ScreenImage noted;
+    Comparison around;
+    const bool shown = AwaitScreen(noted, [&](const ScreenImage& seen_now) {
+      around = Compare(seen_now, Scripted.Shots[0], mode, place, 20, 60);
+      return around.Faults == 0 && Compare(seen_now, Scripted.Shots[0], mode, place).Faults > 0;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(shown) << "no note over the picture in the new mode; around the note first at " << around.FirstFault;
     // Then the note goes and the whole picture shows.
-    seen = AwaitMode(mode, 10s);
+    seen = AwaitMode(mode);
     if (mode == Mode::Sharp) {
       // Most of the picture keeps its pixels' own colours, and their edges blend.
       EXPECT_GT(seen.Alone, static_cast<long>(place.W) * place.H / 5);
@@ -244,14 +246,13 @@ TEST_F(ScalingOnALaptop, TheModeChosenOnTheCommandLineHolds) {
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--scale", "nearest"});
   ASSERT_FALSE(HasFatalFailure());
   // At a whole multiple nearest-neighbour gives the whole picture.
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(Scripted.Shots[0]);
+  AwaitScreenShows(Scripted.Shots[0]);
   FillScreen();
   ASSERT_FALSE(HasFatalFailure());
-  AwaitMode(Mode::Nearest, 10s);
+  AwaitMode(Mode::Nearest);
   FocusGame();
   X("xdotool key shift+F12");
-  AwaitMode(Mode::Whole, 10s);
+  AwaitMode(Mode::Whole);
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
@@ -264,11 +265,11 @@ TEST_F(ScalingOnALaptop, TheModeKeptInTheSettingsHolds) {
   std::ofstream(Folder / "config" / "zolt2" / "settings") << "scale = whole\n";
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
+  AwaitScreenShows(Scripted.Shots[0]);
   FillScreen();
   ASSERT_FALSE(HasFatalFailure());
   // Whole, where a window filling this screen would take sharp by default.
-  AwaitMode(Mode::Whole, 10s);
+  AwaitMode(Mode::Whole);
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
@@ -277,14 +278,15 @@ TEST_F(ScalingOnALaptop, TheModeKeptInTheSettingsHolds) {
 TEST_F(DesktopGame, TheScaleKeyNeverReachesTheGame) {
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
+  AwaitSetupScreen();
   FocusGame();
   Key("Return");
-  std::this_thread::sleep_for(2500ms);  // the round's countdown
+  AwaitFirstRound();
   Key("Escape");
-  std::this_thread::sleep_for(1000ms);  // the thank-you screen is drawn and waits
+  AwaitThankYou();
   ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
   for (int press = 0; press < 3; ++press) Key("shift+F12");
+  // Nothing to wait for, as nothing must happen: time enough for the game to end if it would.
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(WaitChild(Game, 0ms), -1) << "the scale key ended the thank-you screen";
   Key("space");

@@ -63,14 +63,18 @@ std::string WithPath(std::string text, const std::string& path) {
 
 class SettingsGame : public DesktopGame, public ::testing::WithParamInterface<SettingsCase> {
  protected:
-  // Return, two quarter turns, Escape in play, a key on the thank-you screen: status 0 and the
-  // exit text, as the scripted program writes it.
-  void PlayAMatch(const std::string& exit_text) {
+  // From the setup screen showing as in setup: Return, two quarter turns, Escape in play, a key on
+  // the thank-you screen: status 0 and the exit text, as the scripted program writes it.
+  void PlayAMatch(const Picture& setup, const std::string& exit_text) {
     Key("Return");
-    std::this_thread::sleep_for(2500ms);
+    // The match has begun once the setup screen has gone; keys typed in its countdown are read
+    // after the first move.
+    ScreenImage screen;
+    EXPECT_TRUE(AwaitScreen(screen, [&](const ScreenImage& seen) { return !ScreenShows(seen, Surface, setup, WholeSurface); }))
+        << "the match did not begin";
     for (const char* key : {"z", "Left"}) Key(key);
     Key("Escape");
-    std::this_thread::sleep_for(1000ms);
+    AwaitThankYou();
     ASSERT_EQ(WaitChild(Game, 0ms), -1) << "zolt2 did not wait on the thank-you screen";
     Key("space");
     EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
@@ -92,16 +96,15 @@ TEST_P(SettingsGame, StartsTakesTheColourKeyAndPlays) {
 
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(scripted.Shots[0]);
+  AwaitScreenShows(scripted.Shots[0]);
   EXPECT_EQ(ReadFile(Folder / "stderr.txt"), WithPath(c.StartMessage, path));
   FocusGame();
   Key("F2");
   ScreenImage screen;
   std::string first_mismatch;
-  AwaitPicture(screen, scripted.Shots[1], WholeSurface, 5s, first_mismatch);
+  AwaitPicture(screen, scripted.Shots[1], WholeSurface, StateDeadline, first_mismatch);
   ASSERT_FALSE(HasFatalFailure()) << "first at " << first_mismatch;
-  PlayAMatch(scripted.Stdout);
+  PlayAMatch(scripted.Shots[1], scripted.Stdout);
   // One line for the start and one for the change at most, however often it changes.
   EXPECT_EQ(ReadFile(Folder / "stderr.txt"), WithPath(std::string(c.StartMessage) + c.ChangeMessage, path));
   const std::string after = ReadFile(path);
@@ -124,7 +127,7 @@ TEST_F(DesktopGame, TheColoursChosenOnTheSetupScreenAreThereNextTime) {
 
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
+  AwaitScreenShows(classic.Shots[0]);
   FocusGame();
   Key("F2");
   Key("Escape");
@@ -134,8 +137,7 @@ TEST_F(DesktopGame, TheColoursChosenOnTheSetupScreenAreThereNextTime) {
   // The next run starts in them, its setup screen as always otherwise (no word of colours).
   StartGame({"SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(distinct.Shots[0]);
+  AwaitScreenShows(distinct.Shots[0]);
   FocusGame();
   Key("Escape");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
@@ -144,8 +146,7 @@ TEST_F(DesktopGame, TheColoursChosenOnTheSetupScreenAreThereNextTime) {
   const std::string kept = ReadFile(file);
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--colours", "classic"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
-  ExpectScreenShows(classic.Shots[0]);
+  AwaitScreenShows(classic.Shots[0]);
   FocusGame();
   Key("Escape");
   ASSERT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
@@ -173,18 +174,28 @@ TEST_F(DesktopGame, TheDistinctColoursShowInTheTrailsOnScreen) {
 
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--colours", "distinct"});
   ASSERT_FALSE(HasFatalFailure());
-  std::this_thread::sleep_until(Started + 4s);
+  AwaitScreenShows(distinct.Shots[0]);
   FocusGame();
   Key("Return");
-  // The countdown, then a second and a half of moves straight on: no trail is met yet.
-  std::this_thread::sleep_for(3000ms);
+  // The countdown, then moves straight on until eight balls show in each view (a second and a
+  // half of play): no trail is met yet.
   ScreenImage screen;
-  TakeScreenshot(screen);
-  ASSERT_FALSE(HasFatalFailure());
-  const auto colour_at = [&](int x, int y) {
-    const uint8_t* seen = screen.At(Surface.Left + x * Surface.Scale, Surface.Top + y * Surface.Scale);
+  const auto colour_in = [&](const ScreenImage& shot, int x, int y) {
+    const uint8_t* seen = shot.At(Surface.Left + x * Surface.Scale, Surface.Top + y * Surface.Scale);
     return Rgb{seen[0], seen[1], seen[2]};
   };
+  AwaitScreen(screen, [&](const ScreenImage& shot) {
+    int orange_seen = 0, blue_seen = 0;
+    for (int y = 20; y < 270; ++y)
+      for (int x = 20; x < 620; ++x) {
+        const Rgb seen = colour_in(shot, x, y);
+        orange_seen += orange.count(seen) != 0 && x < 320;
+        blue_seen += blue.count(seen) != 0 && x >= 320;
+      }
+    return orange_seen > 8 * 150 && blue_seen > 8 * 150;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const auto colour_at = [&](int x, int y) { return colour_in(screen, x, y); };
   // Each player's newest ball, at the centre of their own view, in their brightest shade.
   EXPECT_EQ(colour_at(145, 145), (Rgb{255, 162, 57}));
   EXPECT_EQ(colour_at(495, 145), (Rgb{57, 162, 255}));
@@ -200,9 +211,7 @@ TEST_F(DesktopGame, TheDistinctColoursShowInTheTrailsOnScreen) {
   EXPECT_GT(orange_pixels, 8 * 150);
   EXPECT_GT(blue_pixels, 8 * 150);
   EXPECT_EQ(classic_pixels, 0);
-  Key("Escape");
-  std::this_thread::sleep_for(1000ms);
-  Key("space");
+  EndTheMatchWithEscape();
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
 }
 

@@ -16,18 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "script_runner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 struct Outputs {
   CommandRun Run;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_text.h"
 #include "game_timeline.h"
 
 namespace {
@@ -13,12 +14,7 @@ namespace {
 constexpr int StepTicks = 1;
 constexpr long long MatchStartUs = FadeEndUs;
 
-std::string FullBallListScript() {
-  std::ifstream file(std::string(MATCH_SCRIPTS_DIR) + "/full_ball_list.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string FullBallListScript() { return ReadFile(std::string(MATCH_SCRIPTS_DIR) + "/full_ball_list.txt"); }
 
 // The cursor key that reverses player 2's last heading of the script before before_us.
 std::string ReverseOfPlayerTwoHeading(const std::string& script, long long before_us) {

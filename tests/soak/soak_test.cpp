@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_text.h"
 #include "in_process_game.h"
 
 namespace {
@@ -58,13 +59,6 @@ struct ScriptMaker {
     while (NowUs < end_us) KeyAfterMs(10, 250, Pick(PlayKeys));
   }
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 PlannedEnd PlanOf(uint64_t seed) {
   const uint64_t slot = seed % 20;

@@ -15,16 +15,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void WriteWholeFile(const fs::path& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary);
@@ -122,8 +117,8 @@ CommandRun RunCommand(const std::vector<std::string>& command, const std::string
   const fs::path err_path = fs::path(own.Path) / "stderr.txt";
   CommandRun run;
   run.Status = Spawn(command, folder, setup, out_path.string(), err_path.string());
-  if (setup.StdoutPath.empty() && !setup.CloseStdout && !setup.StdoutPipeClosed) run.Stdout = ReadWholeFile(out_path);
-  run.Stderr = ReadWholeFile(err_path);
+  if (setup.StdoutPath.empty() && !setup.CloseStdout && !setup.StdoutPipeClosed) run.Stdout = ReadFile(out_path);
+  run.Stderr = ReadFile(err_path);
   return run;
 }
 
@@ -158,7 +153,7 @@ ScriptRun RunScript(const std::string& script, const std::vector<double>& shot_t
   run.Stdout = command.Stdout;
   run.Stderr = command.Stderr;
   // A run that ended on a usage error leaves no trace or pictures; the fields stay empty.
-  if (fs::exists(trace_path)) run.Trace = ParseTrace(ReadWholeFile(trace_path));
+  if (fs::exists(trace_path)) run.Trace = ParseTrace(ReadFile(trace_path));
   for (const fs::path& path : shot_paths) run.Shots.push_back(fs::exists(path) ? ReadPicture(path.string()) : Picture{});
   if (fs::exists(final_path)) run.Final = ReadPicture(final_path.string());
   return run;

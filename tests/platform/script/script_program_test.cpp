@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "script_runner.h"
 
 namespace {
@@ -18,13 +19,6 @@ int LineCount(const std::string& text) { return static_cast<int>(std::count(text
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -134,10 +135,7 @@ TEST_F(VirtualClock, TheTraceRecordsSoundKeysAndExit) {
     Halt(0);
   }()),
               ::testing::ExitedWithCode(0), "");
-  std::ifstream file(Folder / "trace.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_EQ(text.str(), "0 sound 1000\n1000 nosound\n5000 key 0\n5000 key 75\n5000 nosound\n5000 exit 0\n");
+  EXPECT_EQ(ReadFile(Folder / "trace.txt"), "0 sound 1000\n1000 nosound\n5000 key 0\n5000 key 75\n5000 nosound\n5000 exit 0\n");
 }
 
 TEST_F(VirtualClock, PicturesShowWhatWasDrawnBeforeTheirTime) {
@@ -177,11 +175,7 @@ TEST(PictureFile, SameSurfaceGivesTheSameBytes) {
   std::string reason;
   ASSERT_TRUE(WritePicture(a.string(), pixels.data(), dac.data(), reason)) << reason;
   ASSERT_TRUE(WritePicture(b.string(), pixels.data(), dac.data(), reason)) << reason;
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  std::stringstream ta, tb;
-  ta << fa.rdbuf();
-  tb << fb.rdbuf();
-  EXPECT_EQ(ta.str(), tb.str());
+  EXPECT_EQ(ReadFile(a), ReadFile(b));
   const Picture read = ReadPicture(a.string());
   EXPECT_EQ(read.Pixels, pixels);
   EXPECT_EQ(read.Colours[63], 255);  // DAC value 63

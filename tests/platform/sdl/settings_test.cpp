@@ -17,19 +17,13 @@
 #include <sstream>
 #include <string>
 
+#include "file_text.h"
 #include "platform/sdl/settings_file.h"
 #include "script_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void Write(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -70,7 +64,7 @@ class Settings : public ::testing::Test {
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
-    return Slurp(capture);
+    return ReadFile(capture);
   }
 
   std::string Load() {
@@ -167,7 +161,7 @@ TEST_F(Settings, AFileThatIsNotTextGivesTheDefaultsAndIsReplacedByTheFirstChange
         << message;
     EXPECT_EQ(SettingValue(Setting::Mute), 0);
     EXPECT_EQ(Stderr([] { SettingChange(Setting::Volume, 40); }), "");
-    const std::string written = Slurp(File);
+    const std::string written = ReadFile(File);
     EXPECT_NE(written.find("\nvolume = 40\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("garbage"), std::string::npos);
     EXPECT_EQ(written.find("xxx"), std::string::npos);
@@ -199,7 +193,7 @@ TEST_F(Settings, AFileWithoutReadPermissionIsLeftAlone) {
                         "\": Permission denied: the defaults are used, and changes are not saved\n");
   SettingChange(Setting::Volume, 30);
   fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(Slurp(File), "volume = 20\n");
+  EXPECT_EQ(ReadFile(File), "volume = 20\n");
 }
 
 TEST_F(Settings, AnUnwritablePlaceIsReportedOnceAndTheChangesLastForTheRun) {
@@ -214,7 +208,7 @@ TEST_F(Settings, AnUnwritablePlaceIsReportedOnceAndTheChangesLastForTheRun) {
             }),
             "");
   EXPECT_EQ(SettingValue(Setting::Volume), 5);
-  EXPECT_EQ(Slurp(Config / "zolt2"), "not a folder\n");
+  EXPECT_EQ(ReadFile(Config / "zolt2"), "not a folder\n");
   EXPECT_EQ(Listing(Config), "zolt2\n");
 }
 
@@ -226,7 +220,7 @@ TEST_F(Settings, AFolderWithoutWritePermissionIsReportedOnce) {
   EXPECT_EQ(Stderr([] { SettingChange(Setting::Volume, 30); }),
             "zolt2: cannot save the settings \"" + File.string() + "\": Permission denied: changes last for this run only\n");
   fs::permissions(File.parent_path(), fs::perms::owner_all);
-  EXPECT_EQ(Slurp(File), "volume = 20\n");
+  EXPECT_EQ(ReadFile(File), "volume = 20\n");
 }
 
 TEST_F(Settings, AFileFromANewerVersionIsReadAsFarAsUnderstoodAndKeptAsItIs) {
@@ -253,7 +247,7 @@ TEST_F(Settings, AFileFromANewerVersionIsReadAsFarAsUnderstoodAndKeptAsItIs) {
             "zolt2: the settings \"" + File.string() +
                 "\" are from a newer ZOLT 2 (version 3) and stay as they are: changes last for this run only\n");
   EXPECT_EQ(SettingValue(Setting::Volume), 60);
-  EXPECT_EQ(Slurp(File), future);
+  EXPECT_EQ(ReadFile(File), future);
 }
 
 TEST_F(Settings, AChangeReplacesOnlyItsOwnLinesAndKeepsEverythingElse) {
@@ -268,7 +262,7 @@ TEST_F(Settings, AChangeReplacesOnlyItsOwnLinesAndKeepsEverythingElse) {
   Load();
   SettingChange(Setting::Volume, 70);
   SettingChange(Setting::Fullscreen, 1);
-  EXPECT_EQ(Slurp(File),
+  EXPECT_EQ(ReadFile(File),
             "# my settings\n"
             "volume = 70\n"
             "future-key = 12\n"
@@ -289,13 +283,13 @@ TEST_F(Settings, AnEditMadeWhileTheGameRunsIsKeptByTheNextChange) {
   Load();
   Write(File, "volume = 35\nmute = on\n");
   SettingChange(Setting::Colours, 1);
-  EXPECT_EQ(Slurp(File), "volume = 35\nmute = on\ncolours = distinct\n");
+  EXPECT_EQ(ReadFile(File), "volume = 35\nmute = on\ncolours = distinct\n");
 }
 
 TEST_F(Settings, TheFirstChangeMakesTheFolderAndAFileThatSaysWhatItHolds) {
   Load();
   EXPECT_EQ(Stderr([] { SettingChange(Setting::Colours, 1); }), "");
-  EXPECT_EQ(Slurp(File),
+  EXPECT_EQ(ReadFile(File),
             "# ZOLT 2 settings: one \"key = value\" a line, kept by the game.\n"
             "# volume: 0 to 100\n"
             "# mute: on or off\n"
@@ -317,11 +311,11 @@ TEST_F(Settings, TheCommandLineWinsForTheRunAndIsNeverWritten) {
   EXPECT_EQ(SettingValue(Setting::Colours), 1);
   EXPECT_EQ(SettingValue(Setting::Volume), 90);
   SettingChange(Setting::Mute, 1);
-  EXPECT_EQ(Slurp(File), "colours = classic\nvolume = 20\nmute = on\n");
+  EXPECT_EQ(ReadFile(File), "colours = classic\nvolume = 20\nmute = on\n");
   // The player's own change of an overridden setting is theirs: it counts and is kept.
   SettingChange(Setting::Volume, 50);
   EXPECT_EQ(SettingValue(Setting::Volume), 50);
-  EXPECT_EQ(Slurp(File), "colours = classic\nvolume = 50\nmute = on\n");
+  EXPECT_EQ(ReadFile(File), "colours = classic\nvolume = 50\nmute = on\n");
 }
 
 // In a child process: loads the settings and changes the volume with every file limited to
@@ -361,7 +355,7 @@ TEST_F(Settings, AWriteThatFailsHalfWayLeavesTheOldFileWholeAndNothingBeside) {
   EXPECT_EQ(ChangeUnderFileSizeLimit(16, status),
             "zolt2: cannot save the settings \"" + File.string() + "\": File too large: changes last for this run only\n");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Slurp(File), before);
+  EXPECT_EQ(ReadFile(File), before);
   EXPECT_EQ(Listing(Config), "zolt2\nzolt2/settings\n");
 }
 
