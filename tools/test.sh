@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the normal build (whose
 # tests include the web build's, label "web": the site built, its WebAssembly runner compared
-# with the native one, the page played in headless Chromium; then the checks that the README
-# pictures are up to date and that the .deb is complete, the release build, and the stress run
-# of the real program's ways out on a busy machine), the AddressSanitizer +
+# with the native one, the page played in headless Chromium), the checks that the pictures of
+# the README and docs/ are up to date and that the .deb is complete, the release build, the
+# stress run of the real program's ways out on a busy machine, the AddressSanitizer +
 # UndefinedBehaviorSanitizer checking build, and the ThreadSanitizer build of the threaded parts
 # and the real program, then a bounded run of the key-script fuzzer (ZOLT_FUZZ_SECONDS, default 30).
 # Stops at the first failure. Usage: tools/test.sh [--quick]   (--quick: the normal build only)
