@@ -35,13 +35,19 @@ std::string ObjectOf(const Named (&entries)[N]) {
 // those whose typed character it reads. The browser names them after the US layout.
 std::string UsageOfCode() {
   std::string text = "Object.freeze({";
-  const auto add = [&text](const std::string& code, int usage) {
-    text += "\n  " + code + ": " + std::to_string(usage) + ",";
+  // The name is appended piece by piece: GCC 12's release build warns of a literal + a temporary.
+  const auto add = [&text](const char* code, const std::string& suffix, int usage) {
+    text += "\n  ";
+    text += code;
+    text += suffix;
+    text += ": ";
+    text += std::to_string(usage);
+    text += ",";
   };
-  for (int i = 0; i < 26; ++i) add("Key" + std::string(1, static_cast<char>('A' + i)), KeyUsage::A + i);
+  for (int i = 0; i < 26; ++i) add("Key", std::string(1, static_cast<char>('A' + i)), KeyUsage::A + i);
   // The digits 1 to 9, then 0, follow Z.
-  for (int i = 1; i <= 9; ++i) add("Digit" + std::to_string(i), KeyUsage::Z + i);
-  add("Digit0", KeyUsage::Z + 10);
+  for (int i = 1; i <= 9; ++i) add("Digit", std::to_string(i), KeyUsage::Z + i);
+  add("Digit0", "", KeyUsage::Z + 10);
   const Named keys[] = {
       {"Enter", KeyUsage::Enter},         {"Escape", KeyUsage::Escape},
       {"Backspace", KeyUsage::Backspace}, {"Tab", KeyUsage::Tab},
@@ -66,8 +72,8 @@ std::string UsageOfCode() {
       {"Numpad9", KeyUsage::Keypad9},     {"Numpad0", KeyUsage::Keypad0},
       {"NumpadDecimal", KeyUsage::KeypadPeriod}, {"IntlBackslash", 100},
   };
-  for (const Named& key : keys) add(key.Name, key.Value);
-  for (int i = 1; i <= 12; ++i) add("F" + std::to_string(i), KeyUsage::F1 + i - 1);
+  for (const Named& key : keys) add(key.Name, "", key.Value);
+  for (int i = 1; i <= 12; ++i) add("F", std::to_string(i), KeyUsage::F1 + i - 1);
   return text + "\n})";
 }
 
