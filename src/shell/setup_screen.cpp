@@ -161,8 +161,6 @@ void SetupScreen() {
 
   AdjustSizes();
 
-  // Multiplying by 2 is exact, so this is the double nearest 2 * BallRadius / ArenaRadius.
-  StepAngle = static_cast<double>(BallRadius) / static_cast<double>(ArenaRadius) * 2;
-  StepTicks = static_cast<int16_t>(BallRadius / 3);
+  SetMatchSteps();
   SetTickHandler(TimerTick);
 }

@@ -60,6 +60,12 @@ void ReleaseBuffers() {
   ReleaseBuffer(Balls, BallListSize);
 }
 
+void SetMatchSteps() {
+  // Multiplying by 2 is exact, so this is the double nearest 2 * BallRadius / ArenaRadius.
+  StepAngle = static_cast<double>(BallRadius) / static_cast<double>(ArenaRadius) * 2;
+  StepTicks = static_cast<int16_t>(BallRadius / 3);
+}
+
 void ResetSharedState() {
   ArenaDepth = ArenaImage = Balls = BallDepth = BallShade = nullptr;
   for (int p = 0; p < 2; ++p) {

@@ -53,6 +53,9 @@ extern int16_t ArenaRadius;
 extern int16_t BallRadius;
 extern double StepAngle;
 extern int16_t StepTicks;
+// Sets StepAngle and StepTicks from ArenaRadius and BallRadius: a move turns by the angle that
+// carries a ball one diameter over the arena, and lasts one tick for every three pixels of radius.
+void SetMatchSteps();
 
 // The turn of one move: the first angle about the view's x axis, the second about its y axis.
 struct MotionPair {

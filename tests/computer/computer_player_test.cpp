@@ -66,7 +66,6 @@ class ComputerPlayer : public ::testing::Test {
     OpenQuietSurface();
     AllocateBuffers();
     UseSizes(arena, ball);
-    StepTicks = static_cast<int16_t>(ball / 3);
     for (int p = 0; p < 2; ++p) {
       Motion[p] = {StepAngle, 0.0};
       WarpRequest[p] = false;

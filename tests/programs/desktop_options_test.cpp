@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "script_runner.h"
 
 namespace {
@@ -29,11 +29,6 @@ CommandRun RunZolt2(const std::vector<std::string>& args) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 TEST(DesktopOptions, HelpAndVersionGoToStandardOutput) {
   const CommandRun help = RunZolt2({"--help"});
@@ -144,7 +139,7 @@ TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) 
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stderr, c.Stderr);
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_EQ(ReadText(folder.Path + "/old.keys"), "100 Esc\n");
+    EXPECT_EQ(ReadFile(folder.Path + "/old.keys"), "100 Esc\n");
     EXPECT_FALSE(std::ifstream(folder.Path + "/new.keys").good());
   }
 }
@@ -156,7 +151,7 @@ TEST(DesktopOptions, ForceReplacesAnOldRecording) {
   WriteText(folder.Path + "/old.keys", "100 Esc\n");
   const CommandRun run = RunZolt2In(folder.Path, {"--force", "--record", "old.keys"});
   EXPECT_EQ(run.Status, 1) << run.Stderr;
-  const std::string text = ReadText(folder.Path + "/old.keys");
+  const std::string text = ReadFile(folder.Path + "/old.keys");
   EXPECT_EQ(text.rfind("# zolt2 " ZOLT_VERSION ", recorded ", 0), 0u) << text;
   EXPECT_EQ(text.find("100 Esc"), std::string::npos) << text;
 }

@@ -20,7 +20,7 @@ void OpenQuietSurface() {
 void UseSizes(int16_t arena_radius, int16_t ball_radius) {
   ArenaRadius = arena_radius;
   BallRadius = ball_radius;
-  StepAngle = static_cast<double>(BallRadius) / ArenaRadius * 2;
+  SetMatchSteps();
   ClearArenaBuffers();
   BuildArena();
   ClearSpriteTables();

@@ -6,9 +6,9 @@
 // A fresh start of the platform core and of the game's state, then the quiet back end
 // registered (quiet_backend.h) and its surface opened. The buffers are AllocateBuffers' to take.
 void OpenQuietSurface();
-// Sets ArenaRadius, BallRadius and StepAngle, builds the backdrop and the sprite into cleared
-// buffers over a cleared preview square, empties the ball list and puts both players on their
-// round-start frames with their view angles. Needs the buffers and an open surface.
+// Sets ArenaRadius, BallRadius and the match steps (SetMatchSteps), builds the backdrop and the
+// sprite into cleared buffers over a cleared preview square, empties the ball list and puts both
+// players on their round-start frames with their view angles. Needs the buffers and an open surface.
 void UseSizes(int16_t arena_radius, int16_t ball_radius);
 // One move of player p the way the match makes it, without the collision test and the redraw:
 // the frame turns by (first, second, 0), the view is oriented, the ball laid at its front centre.
