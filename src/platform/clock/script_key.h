@@ -16,5 +16,14 @@ struct ScriptKey {
 };
 static_assert(sizeof(ScriptKey) == 8);
 
+// The key of kind with code at time_us (code 0 for Break and Pause).
+constexpr ScriptKey ScriptKeyAt(int64_t time_us, ScriptKeyKind kind, uint8_t code = 0) {
+  ScriptKey key{};
+  key.TimeUs = time_us;
+  key.Kind = kind;
+  key.Code = code;
+  return key;
+}
+
 // A script's keys in blocks: the list grows without the copy of a reallocation.
 using ScriptKeyList = std::deque<ScriptKey>;

@@ -16,18 +16,11 @@ std::string RecordingHeaderLine(std::string_view version, std::string_view how_t
 }
 
 std::string RecordedKeyLine(int64_t time_us, uint8_t code, bool extended) {
-  ScriptKey key{};
-  key.TimeUs = time_us;
-  key.Kind = extended ? ScriptKeyKind::Extended : ScriptKeyKind::Ordinary;
-  key.Code = code;
-  return FormatScriptLine(key);
+  return FormatScriptLine(ScriptKeyAt(time_us, extended ? ScriptKeyKind::Extended : ScriptKeyKind::Ordinary, code));
 }
 
 std::string RecordedBreakLine(int64_t time_us) {
-  ScriptKey key{};
-  key.TimeUs = time_us;
-  key.Kind = ScriptKeyKind::Break;
-  std::string line = FormatScriptLine(key);
+  std::string line = FormatScriptLine(ScriptKeyAt(time_us, ScriptKeyKind::Break));
   line.insert(line.size() - 1, " # the game was ended here (closed, a signal or a break)");
   return line;
 }

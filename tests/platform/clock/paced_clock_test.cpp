@@ -36,17 +36,11 @@ class PacedClock : public ::testing::Test {
   void TearDown() override { ResetPlatformCore(); }
 };
 
-ScriptKey Key(int64_t time_us, ScriptKeyKind kind, uint8_t code) {
-  ScriptKey key{};
-  key.TimeUs = time_us;
-  key.Kind = kind;
-  key.Code = code;
-  return key;
-}
-
 TEST_F(PacedClock, AReplaysKeysComeBeforeTheTickOfTheSameMoment) {
-  PacedClockStart(true, {Key(100000, ScriptKeyKind::Ordinary, 'a'), Key(100000, ScriptKeyKind::Extended, ScanCode::Up),
-                         Key(2 * TickPeriodUs, ScriptKeyKind::Ordinary, 'b')},
+  PacedClockStart(true,
+                  {ScriptKeyAt(100000, ScriptKeyKind::Ordinary, 'a'),
+                   ScriptKeyAt(100000, ScriptKeyKind::Extended, ScanCode::Up),
+                   ScriptKeyAt(2 * TickPeriodUs, ScriptKeyKind::Ordinary, 'b')},
                   TestClock);
   SetTickHandler(CountTick);
   PacedTickStart();

@@ -34,14 +34,6 @@ void LogTick() {
   Log.push_back(entry);
 }
 
-ScriptKey Key(int64_t time_us, ScriptKeyKind kind, uint8_t code = 0) {
-  ScriptKey key{};
-  key.TimeUs = time_us;
-  key.Kind = kind;
-  key.Code = code;
-  return key;
-}
-
 class Schedule : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,7 +49,8 @@ class Schedule : public ::testing::Test {
 };
 
 TEST_F(Schedule, AtEachMomentSideEventsThenKeysThenTheTick) {
-  Clock.Keys = {Key(TickPeriodUs, ScriptKeyKind::Ordinary, 'a'), Key(TickPeriodUs, ScriptKeyKind::Extended, 72)};
+  Clock.Keys = {ScriptKeyAt(TickPeriodUs, ScriptKeyKind::Ordinary, 'a'),
+                ScriptKeyAt(TickPeriodUs, ScriptKeyKind::Extended, 72)};
   SideTimes = {0, TickPeriodUs, 2 * TickPeriodUs};
   ScheduleTickStart(Clock);
   ScheduleAdvanceTo(Clock, 2 * TickPeriodUs - 1, &Side, nullptr);
@@ -70,8 +63,8 @@ TEST_F(Schedule, AtEachMomentSideEventsThenKeysThenTheTick) {
 }
 
 TEST_F(Schedule, APauseStandsTheTickAndTheWaitStillForItsLength) {
-  Clock.Keys = {Key(10000, ScriptKeyKind::Pause), Key(30000, ScriptKeyKind::Ordinary, 'x'),
-                Key(40000, ScriptKeyKind::Pause)};
+  Clock.Keys = {ScriptKeyAt(10000, ScriptKeyKind::Pause), ScriptKeyAt(30000, ScriptKeyKind::Ordinary, 'x'),
+                ScriptKeyAt(40000, ScriptKeyKind::Pause)};
   ScheduleTickStart(Clock);
   // Paused from 10 ms to 40 ms: the key typed then is dropped, and the wait and the tick end
   // 30 ms later than they would have.
@@ -83,7 +76,7 @@ TEST_F(Schedule, APauseStandsTheTickAndTheWaitStillForItsLength) {
 }
 
 TEST_F(Schedule, PausedWithNothingLeftToComeEndsWith3AndItsMessage) {
-  Clock.Keys = {Key(10000, ScriptKeyKind::Pause)};
+  Clock.Keys = {ScriptKeyAt(10000, ScriptKeyKind::Pause)};
   EXPECT_EXIT(ScheduleAdvanceTo(Clock, 20000, nullptr, "stuck here\n"), ::testing::ExitedWithCode(3), "^stuck here\n$");
   Clock.NextKey = 0;
   EXPECT_EXIT(ScheduleAdvanceTo(Clock, 20000, nullptr, nullptr), ::testing::ExitedWithCode(3), "^$");

@@ -32,13 +32,7 @@ void TypeAfterAQuarterSecond() {
   EnqueueKey('k');
 }
 
-ScriptKey Key(int64_t time_us, uint8_t code) {
-  ScriptKey key{};
-  key.TimeUs = time_us;
-  key.Kind = ScriptKeyKind::Ordinary;
-  key.Code = code;
-  return key;
-}
+ScriptKey Key(int64_t time_us, uint8_t code) { return ScriptKeyAt(time_us, ScriptKeyKind::Ordinary, code); }
 
 class PacedWaits : public ::testing::Test {
  protected:

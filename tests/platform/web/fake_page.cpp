@@ -4,12 +4,19 @@
 #include <cstring>
 
 #include "fake_backend.h"
+#include "platform/console.h"
 
 FakePageRecord FakePage;
 
 void UseFakePage() {
   FakePage = FakePageRecord{};
   UseFakeBackend();
+}
+
+std::vector<int> QueuedCodes() {
+  std::vector<int> codes;
+  while (KeyPressed()) codes.push_back(ReadKey());
+  return codes;
 }
 
 double zolt_page_now_ms() { return FakePage.NowMs; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/web/page_bridge.h"
 
@@ -20,3 +21,6 @@ extern FakePageRecord FakePage;
 
 // A fresh page record, and the recording back end (fake_backend.h) with an empty key queue.
 void UseFakePage();
+
+// The codes ReadKey gives for what the key queue holds, taking them all.
+std::vector<int> QueuedCodes();

@@ -21,13 +21,6 @@ int Pack(int usage, char typed = 0, int flags = 0) {
   return usage | flags | (static_cast<unsigned char>(typed) << PackedKey::CharShift);
 }
 
-// The codes ReadKey gives for what the queue holds.
-std::vector<int> QueuedCodes() {
-  std::vector<int> codes;
-  while (KeyPressed()) codes.push_back(ReadKey());
-  return codes;
-}
-
 class WebKeys : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,12 +24,6 @@ void SetPad(int index, bool connected, int32_t pressed = 0, int32_t x = 0, int32
   words[3] = y;
 }
 
-std::vector<int> QueuedCodes() {
-  std::vector<int> codes;
-  while (KeyPressed()) codes.push_back(ReadKey());
-  return codes;
-}
-
 class WebPads : public ::testing::Test {
  protected:
   void SetUp() override {
