@@ -259,15 +259,22 @@ void DesktopGame::AwaitScreenShows(const Picture& expected, std::chrono::millise
   ADD_FAILURE() << "the screen never showed the picture; first at " << first_mismatch;
 }
 
-void DesktopGame::AwaitSetupScreen(const std::vector<std::string>& args) const {
+const Picture& ScriptedSetupScreen(const std::vector<std::string>& args) {
   static std::map<std::vector<std::string>, Picture> setups;
-  if (setups.count(args) == 0) {
+  Picture& setup = setups[args];
+  if (setup.Pixels.empty()) {
     const ScriptRun scripted = RunScript("5000 Esc\n", {3000}, args);
-    ASSERT_EQ(scripted.Status, 0) << scripted.Stderr;
-    ASSERT_EQ(scripted.Shots.size(), 1u);
-    setups[args] = scripted.Shots[0];
+    EXPECT_EQ(scripted.Status, 0) << scripted.Stderr;
+    EXPECT_EQ(scripted.Shots.size(), 1u) << scripted.Stderr;
+    if (scripted.Status == 0 && scripted.Shots.size() == 1) setup = scripted.Shots[0];
   }
-  AwaitScreenShows(setups[args]);
+  return setup;
+}
+
+void DesktopGame::AwaitSetupScreen(const std::vector<std::string>& args) const {
+  const Picture& setup = ScriptedSetupScreen(args);
+  ASSERT_FALSE(setup.Pixels.empty()) << "the scripted setup screen";
+  AwaitScreenShows(setup);
 }
 
 void DesktopGame::AwaitFirstRound() const {

@@ -56,6 +56,9 @@ constexpr SurfaceRegion Lights{300, 160, 339, 280};
 // during its countdown and once the countdown is over (all four lights out).
 const Picture& ScriptedFirstRound();
 const Picture& ScriptedCountdownOver();
+// The setup screen as the scripted program with args draws it once its title has faded in (empty
+// pixels, after a failure, when the scripted program did not draw it).
+const Picture& ScriptedSetupScreen(const std::vector<std::string>& args = {});
 // Whether the screen shows the thank-you screen's two lines over the match's last picture.
 bool ShowsThankYou(const ScreenImage& screen, const SurfacePlace& surface);
 

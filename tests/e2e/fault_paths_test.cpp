@@ -117,8 +117,8 @@ class FaultPaths : public ::testing::Test {
   // Waits for the setup screen once its title has faded in (StateDeadline at most): a failure
   // when it never shows.
   void AwaitSetupScreen() {
-    static const ScriptRun scripted = RunScript("5000 Esc\n", {3000});
-    ASSERT_EQ(scripted.Shots.size(), 1u) << scripted.Stderr;
+    const Picture& setup = ScriptedSetupScreen();
+    ASSERT_FALSE(setup.Pixels.empty()) << "the scripted setup screen";
     WindowPlace place;
     ASSERT_TRUE(ParseWindowPlace(X("xdotool getwindowgeometry --shell " + std::to_string(Window)), place));
     const SurfacePlace surface = SurfaceIn(place);
@@ -129,7 +129,7 @@ class FaultPaths : public ::testing::Test {
       ASSERT_TRUE(DecodeXwd(X("xwd -root -silent"), screen, error)) << error;
       ASSERT_LE(surface.Left + 640 * surface.Scale, screen.Width);
       ASSERT_LE(surface.Top + 480 * surface.Scale, screen.Height);
-      if (ScreenShows(screen, surface, scripted.Shots[0], WholeSurface)) return;
+      if (ScreenShows(screen, surface, setup, WholeSurface)) return;
       ASSERT_LT(Clock::now(), give_up) << "the setup screen never showed: " << Stderr();
       std::this_thread::sleep_for(50ms);
     }
