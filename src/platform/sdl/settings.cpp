@@ -145,15 +145,23 @@ SettingsLine ReadLine(std::string_view text) {
   return line;
 }
 
-// Calls take(line_number, line_text) for each line; a last line without its line end counts.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Calls take(line_number, line_text, line_end) for each line, line_end being "\n", "\r\n" or
+// "" for a last line without its line end; a byte-order mark before line 1 is not part of it.
 template <typename Take>
 void ForEachLine(std::string_view text, Take take) {
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    take(++number, line);
+    std::string_view line_end = end == std::string_view::npos ? "" : "\n";
+    if (!line.empty() && line.back() == '\r' && !line_end.empty()) {
+      line.remove_suffix(1);
+      line_end = "\r\n";
+    }
+    take(++number, line, line_end);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -173,7 +181,7 @@ void TakeFileValues(const std::string& text) {
   std::string first_fault;
   int faults = 0;
   int version = FileVersion;
-  ForEachLine(text, [&](int number, std::string_view text_line) {
+  ForEachLine(text, [&](int number, std::string_view text_line, std::string_view) {
     const SettingsLine line = ReadLine(text_line);
     if (line.Kind == LineKind::Version) version = line.Value;
     if (line.Kind == LineKind::Known && line.Fault.empty()) State.Stored[static_cast<int>(line.Which)] = line.Value;
@@ -189,49 +197,81 @@ void TakeFileValues(const std::string& text) {
   Report(message + (faults > 1 ? ": those lines are skipped" : ": the line is skipped"));
 }
 
-// The file as it is now with the lines of the settings changed in this run replaced, and those
-// it lacks added; false with the reason when it must not or cannot be written.
-bool ComposeFile(std::string& composed, std::string& why) {
-  std::string text;
+// The file as it is, read for use: Read with its text, Missing, or a refusal with the reason
+// in why (the file is then never written).
+FileRead ReadSettingsText(std::string& text, std::string& why) {
   int error_code = 0;
-  switch (ReadWholeFile(State.Path, LargestFileBytes, text, error_code)) {
-    case FileRead::Read: break;
-    case FileRead::Missing: text.clear(); break;
-    case FileRead::Failed:
-      // Too large is damaged: replaced by a good file. Anything else may hide a good one.
-      if (error_code != EFBIG) {
-        why = "cannot read the settings " + Quoted(State.Path) + ": " + std::strerror(error_code);
-        return false;
-      }
-      text.clear();
+  const FileRead read = ReadWholeFile(State.Path, LargestFileBytes, text, error_code);
+  const std::string name = Quoted(State.Path);
+  if (read == FileRead::NotPlain) why = "the settings " + name + " are " + FileKindName(State.Path) + ", not a file";
+  if (read == FileRead::Failed && error_code != EFBIG)
+    why = "cannot read the settings " + name + ": " + std::strerror(error_code);
+  if (read == FileRead::Failed && error_code == EFBIG) why = "the settings " + name + " are damaged (larger than 64 KiB)";
+  if (read == FileRead::Read && !LooksLikeText(text)) {
+    why = "the settings " + name + " are damaged (not text)";
+    return FileRead::Failed;
   }
-  if (!LooksLikeText(text)) text.clear();
+  return read == FileRead::NotPlain ? FileRead::Failed : read;
+}
+
+}  // namespace
+
+bool ComposeSettingsText(std::string_view text, const int* values, const bool* changed, std::string& composed) {
+  composed.clear();
   if (text.empty()) {
     composed = "# ZOLT 2 settings: one \"key = value\" a line, kept by the game.\n";
     for (int s = 0; s < SettingCount; ++s)
       composed += "# " + std::string(Rows[s].Key) + ": " + SettingValues(static_cast<Setting>(s)) + "\n";
     composed += std::string(VersionKey) + " = " + std::to_string(FileVersion) + "\n";
   }
+  // The file's own line end (that of its first line) for the lines added to it.
+  std::string_view file_end = "\n";
+  bool first = true;
   bool written[SettingCount] = {};
   bool newer = false;
-  ForEachLine(text, [&](int, std::string_view text_line) {
+  if (text.starts_with(Utf8ByteOrderMark)) composed += Utf8ByteOrderMark;
+  ForEachLine(text, [&](int, std::string_view text_line, std::string_view line_end) {
+    if (first && !line_end.empty()) file_end = line_end;
+    first = false;
     const SettingsLine line = ReadLine(text_line);
     newer = newer || (line.Kind == LineKind::Version && line.Value > FileVersion);
     const int s = static_cast<int>(line.Which);
-    if (line.Kind == LineKind::Known && State.Changed[s]) {
-      composed += std::string(Rows[s].Key) + " = " + ValueText(line.Which, State.Stored[s]) + "\n";
+    if (line.Kind == LineKind::Known && changed[s]) {
+      composed += std::string(Rows[s].Key) + " = " + ValueText(line.Which, values[s]);
       written[s] = true;
     } else {
-      composed += std::string(text_line) + "\n";
+      composed += text_line;
     }
+    composed += line_end;
   });
-  if (newer) {
+  if (newer) return false;
+  // A last line without its line end gets one before a line is added after it.
+  const bool adds = [&] {
+    for (int s = 0; s < SettingCount; ++s)
+      if (changed[s] && !written[s]) return true;
+    return false;
+  }();
+  if (adds && !composed.empty() && composed.back() != '\n') composed += file_end;
+  for (int s = 0; s < SettingCount; ++s)
+    if (changed[s] && !written[s])
+      composed += std::string(Rows[s].Key) + " = " + ValueText(static_cast<Setting>(s), values[s]) + std::string(file_end);
+  return true;
+}
+
+namespace {
+
+// The file as it is now with the lines of the settings changed in this run replaced, and those
+// it lacks added; false with the reason when it must not or cannot be written.
+bool ComposeFile(std::string& composed, std::string& why) {
+  std::string text;
+  if (ReadSettingsText(text, why) == FileRead::Failed) {
+    why += " and stay as they are";
+    return false;
+  }
+  if (!ComposeSettingsText(text, State.Stored, State.Changed, composed)) {
     why = "the settings " + Quoted(State.Path) + " are from a newer ZOLT 2 and stay as they are";
     return false;
   }
-  for (int s = 0; s < SettingCount; ++s)
-    if (State.Changed[s] && !written[s])
-      composed += std::string(Rows[s].Key) + " = " + ValueText(static_cast<Setting>(s), State.Stored[s]) + "\n";
   return true;
 }
 
@@ -310,25 +350,16 @@ void SettingsLoad() {
     State.Unsaved = "no home folder to keep the settings in";
     return;
   }
-  std::string text;
-  int error_code = 0;
-  switch (ReadWholeFile(State.Path, LargestFileBytes, text, error_code)) {
+  std::string text, why;
+  switch (ReadSettingsText(text, why)) {
     case FileRead::Missing: return;
-    case FileRead::Failed:
-      if (error_code == EFBIG) {
-        Report("the settings " + Quoted(State.Path) + " are damaged (larger than 64 KiB): the defaults are used");
-        return;
-      }
-      // What cannot be read may hold good settings: it is left alone.
-      State.Unsaved = "cannot read the settings " + Quoted(State.Path) + ": " + std::strerror(error_code);
-      Report(State.Unsaved + ": the defaults are used, and changes are not saved");
+    case FileRead::Read: break;
+    default:
+      // What cannot be read or used may hold good settings: it is left alone, byte for byte.
+      State.Unsaved = why + " and stay as they are";
+      Report(why + ": the defaults are used, the file is kept as it is, and changes last for this run only");
       State.UnsavedReported = true;
       return;
-    case FileRead::Read: break;
-  }
-  if (!LooksLikeText(text)) {
-    Report("the settings " + Quoted(State.Path) + " are damaged (not text): the defaults are used");
-    return;
   }
   TakeFileValues(text);
 }

@@ -25,8 +25,10 @@ std::string_view SettingKey(Setting setting);
 void SettingOverride(Setting setting, int value);
 
 // Reads the file, once, before the first SettingValue. A missing file means the defaults. An
-// unreadable or damaged file, or lines it cannot use, are reported in one line on stderr, and
-// the defaults stand in for what could not be used; the start never fails because of it.
+// unreadable or damaged file (not text, larger than 64 KiB) or anything but a plain file (a
+// named pipe, a device: refused at once, never waited on) is reported in one line on stderr and
+// never written: the defaults stand in and changes last for this run. Lines the file cannot use
+// are reported in one line and skipped. The start never fails because of the file.
 void SettingsLoad();
 // The value in effect: the command line's, else the file's, else the default.
 int SettingValue(Setting setting);
@@ -34,6 +36,12 @@ int SettingValue(Setting setting);
 // replaces the old one whole, or not at all). A file that cannot be written is reported once, in
 // one line on stderr; the change then lasts for this run.
 void SettingChange(Setting setting, int value);
+
+// The file's text as a change writes it: text with the lines of each setting s with changed[s]
+// saying values[s] instead, and those it lacks added, each line keeping its own line end (an
+// added one takes the first line's) and a byte-order mark kept. An empty text becomes a file
+// that says what it holds. False when text is from a newer version, which is never written.
+bool ComposeSettingsText(std::string_view text, const int* values, const bool* changed, std::string& composed);
 
 // Where the file is ("" when there is no place for it); after SettingsLoad.
 const std::string& SettingsPath();

@@ -74,10 +74,27 @@ std::string SettingsFilePath() {
 
 FileRead ReadWholeFile(const std::string& path, size_t max_bytes, std::string& text, int& error_code) {
   text.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a named pipe waits for a writer, for ever; the kind of file is
+  // then checked on what was opened, so that nothing swapped in meanwhile is read either.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error_code = errno;
     return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    error_code = errno;
+    close(fd);
+    return FileRead::Failed;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error_code = EISDIR;
+    close(fd);
+    return FileRead::Failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return FileRead::NotPlain;
   }
   std::vector<char> buffer(max_bytes + 1);
   size_t have = 0;
@@ -102,7 +119,30 @@ FileRead ReadWholeFile(const std::string& path, size_t max_bytes, std::string& t
   return FileRead::Read;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& text, int& error_code) {
+std::string FileKindName(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "not a plain file";
+  if (S_ISFIFO(info.st_mode)) return "a named pipe";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a plain file";
+}
+
+std::string FileBehindLinks(const std::string& path) {
+  std::string place = path;
+  // As many links as the system itself follows; past that the last one is what is replaced.
+  for (int hop = 0; hop < 40; ++hop) {
+    char target[4096];
+    const ssize_t length = readlink(place.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    const std::string next(target, static_cast<size_t>(length));
+    place = next[0] == '/' ? next : FolderOf(place) + "/" + next;
+  }
+  return place;
+}
+
+bool ReplaceFileAtomically(const std::string& link_path, const std::string& text, int& error_code) {
+  const std::string path = FileBehindLinks(link_path);
   const std::string folder = FolderOf(path);
   MakeFolders(folder);
   std::string temporary = path + ".XXXXXX";
@@ -111,9 +151,10 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text, int
     error_code = errno;
     return false;
   }
-  // The new file keeps the old one's permissions (mkostemp makes it private, 0600).
+  // The new file keeps the old one's permissions, never its set-id bits (mkostemp makes it
+  // private, 0600).
   struct stat old {};
-  if (stat(path.c_str(), &old) == 0) (void)fchmod(fd, old.st_mode & 07777);
+  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)fchmod(fd, old.st_mode & 0777);
   bool done = WriteAll(fd, text) && fsync(fd) == 0;
   if (!done) error_code = errno;
   if (close(fd) != 0 && done) {

@@ -149,30 +149,123 @@ TEST_F(Settings, LinesThatCannotBeUsedAreReportedInOneLineAndTheRestStands) {
   }
 }
 
-TEST_F(Settings, AFileThatIsNotTextGivesTheDefaultsAndIsReplacedByTheFirstChange) {
-  for (const std::string& damage : {std::string("mute = on\n\0\0\xff\x13garbage", 22),
-                                    "mute = on\n" + std::string(70 * 1024, 'x')}) {
+// What the player keeps in the settings' place, and what one run with a change (the volume to
+// 40, then mute) leaves there: the bytes before and after, what the run says, and that the game
+// has its settings all the same.
+struct KeptFileCase {
+  const char* Name;
+  std::string Before;  // the bytes of the file (of the link's target for a link)
+  enum Kind { Plain, LinkToFile, LinkToDevZero, Fifo } Place;
+  std::string LoadMessage;    // after "zolt2: the settings \"PATH\""; "" for none
+  std::string After;          // the bytes after the change; Before when "="
+  fs::perms Mode;             // of the file after the change
+};
+
+TEST_F(Settings, AFileTheGameCannotUseIsKeptByteForByteAndAGoodOneKeepsItsForm) {
+  const std::string kept = "# x\nvolume = 30\n";
+  const std::string header =
+      "# ZOLT 2 settings: one \"key = value\" a line, kept by the game.\n# volume: 0 to 100\n# mute: on or off\n"
+      "# colours: classic or distinct\n# fullscreen: on or off\n# scale: auto, whole, sharp or nearest\n"
+      "# pause-on-focus-loss: on or off\nversion = 1\n";
+  const std::string unused = ": the defaults are used, the file is kept as it is, and changes last for this run only\n";
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms own = rw | fs::perms::group_read;  // the player's own mode, given each file
+  const KeptFileCase cases[] = {
+      {"a NUL byte", kept + std::string("\0", 1) + "\ncolours = distinct\n", KeptFileCase::Plain,
+       " are damaged (not text)" + unused, "=", own},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\x13", 14), KeptFileCase::Plain,
+       " are damaged (not text)" + unused, "=", own},
+      {"over 64 KiB", kept + "# " + std::string(64 * 1024, 'x') + "\n", KeptFileCase::Plain,
+       " are damaged (larger than 64 KiB)" + unused, "=", own},
+      {"a link to a file", kept, KeptFileCase::LinkToFile, "", "# x\nvolume = 40\nmute = on\n", own},
+      {"a link to /dev/zero", "", KeptFileCase::LinkToDevZero, " are a device, not a file" + unused, "=", rw},
+      {"a named pipe", "", KeptFileCase::Fifo, " are a named pipe, not a file" + unused, "=", rw},
+      {"a byte-order mark", "\xEF\xBB\xBFvolume = 30\n", KeptFileCase::Plain, "",
+       "\xEF\xBB\xBFvolume = 40\nmute = on\n", own},
+      {"CRLF line ends", "# x\r\nvolume = 30\r\ncolours = distinct", KeptFileCase::Plain, "",
+       "# x\r\nvolume = 40\r\ncolours = distinct\r\nmute = on\r\n", own},
+      {"no file", "", KeptFileCase::Plain, "", header + "volume = 40\nmute = on\n", rw},
+  };
+  for (const KeptFileCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Config);
     ResetSettings();
-    Write(File, damage);
-    const std::string message = Load();
-    EXPECT_TRUE(message == "zolt2: the settings \"" + File.string() + "\" are damaged (not text): the defaults are used\n" ||
-                message == "zolt2: the settings \"" + File.string() +
-                               "\" are damaged (larger than 64 KiB): the defaults are used\n")
-        << message;
-    EXPECT_EQ(SettingValue(Setting::Mute), 0);
-    EXPECT_EQ(Stderr([] { SettingChange(Setting::Volume, 40); }), "");
-    const std::string written = ReadFile(File);
-    EXPECT_NE(written.find("\nvolume = 40\n"), std::string::npos) << written;
-    EXPECT_EQ(written.find("garbage"), std::string::npos);
-    EXPECT_EQ(written.find("xxx"), std::string::npos);
+    fs::create_directories(File.parent_path());
+    const fs::path target = Config / "elsewhere" / "my-settings";
+    switch (c.Place) {
+      case KeptFileCase::Plain:
+        if (std::string(c.Name) == "no file") break;
+        Write(File, c.Before);
+        fs::permissions(File, own);
+        break;
+      case KeptFileCase::LinkToFile:
+        Write(target, c.Before);
+        fs::permissions(target, own);
+        fs::create_symlink("../elsewhere/my-settings", File);
+        break;
+      case KeptFileCase::LinkToDevZero: fs::create_symlink("/dev/zero", File); break;
+      case KeptFileCase::Fifo: ASSERT_EQ(mkfifo(File.c_str(), 0600), 0); break;
+    }
+    const mode_t old_umask = umask(0);  // the widest umask: a new file must still be private
+    const std::string load = Load();
+    umask(old_umask);
+    EXPECT_EQ(load, c.LoadMessage.empty() ? "" : "zolt2: the settings \"" + File.string() + "\"" + c.LoadMessage);
+    EXPECT_EQ(Stderr([] {
+                SettingChange(Setting::Volume, 40);
+                SettingChange(Setting::Mute, 1);
+              }),
+              "");
+    EXPECT_EQ(SettingValue(Setting::Volume), 40);  // in effect for the run all the same
+    EXPECT_EQ(SettingValue(Setting::Mute), 1);
+    switch (c.Place) {
+      case KeptFileCase::Plain:
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File)));
+        EXPECT_EQ(ReadFile(File), c.After == "=" ? c.Before : c.After);
+        EXPECT_EQ(fs::status(File).permissions(), c.Mode);
+        EXPECT_EQ(Listing(File.parent_path()), "settings\n");
+        break;
+      case KeptFileCase::LinkToFile:
+        EXPECT_TRUE(fs::is_symlink(File));
+        EXPECT_EQ(fs::read_symlink(File), "../elsewhere/my-settings");
+        EXPECT_EQ(ReadFile(target), c.After);
+        EXPECT_EQ(fs::status(target).permissions(), c.Mode);
+        EXPECT_EQ(Listing(target.parent_path()), "my-settings\n");  // written beside its target
+        break;
+      case KeptFileCase::LinkToDevZero:
+        EXPECT_EQ(fs::read_symlink(File), "/dev/zero");
+        EXPECT_TRUE(fs::is_character_file(File));
+        break;
+      case KeptFileCase::Fifo: EXPECT_TRUE(fs::is_fifo(fs::symlink_status(File))); break;
+    }
   }
+}
+
+TEST_F(Settings, ANewFileIsPrivateWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    fs::remove_all(Config);
+    ResetSettings();
+    const mode_t old_umask = umask(mask);
+    Load();
+    SettingChange(Setting::Volume, 40);
+    umask(old_umask);
+    EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write) << mask;
+  }
+}
+
+TEST_F(Settings, AnOwnModeIsKeptWithoutItsSetIdBits) {
+  Write(File, "volume = 30\n");
+  fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::set_uid);
+  Load();
+  SettingChange(Setting::Volume, 40);
+  EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(Settings, AnUnreadableFileGivesTheDefaultsAndIsNeverOverwritten) {
   // A folder where the file should be cannot be read, whoever runs the test.
   fs::create_directories(File);
   EXPECT_EQ(Load(), "zolt2: cannot read the settings \"" + File.string() +
-                        "\": Is a directory: the defaults are used, and changes are not saved\n");
+                        "\": Is a directory: the defaults are used, the file is kept as it is, and changes last for "
+                        "this run only\n");
   EXPECT_EQ(SettingValue(Setting::Volume), 100);
   EXPECT_EQ(Stderr([] {
               SettingChange(Setting::Volume, 30);
@@ -190,7 +283,8 @@ TEST_F(Settings, AFileWithoutReadPermissionIsLeftAlone) {
   Write(File, "volume = 20\n");
   fs::permissions(File, fs::perms::none);
   EXPECT_EQ(Load(), "zolt2: cannot read the settings \"" + File.string() +
-                        "\": Permission denied: the defaults are used, and changes are not saved\n");
+                        "\": Permission denied: the defaults are used, the file is kept as it is, and changes last "
+                        "for this run only\n");
   SettingChange(Setting::Volume, 30);
   fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(File), "volume = 20\n");
@@ -268,7 +362,7 @@ TEST_F(Settings, AChangeReplacesOnlyItsOwnLinesAndKeepsEverythingElse) {
             "future-key = 12\n"
             "\n"
             "colours = pink\n"
-            "mute=on\n"
+            "mute=on\r\n"
             "fullscreen = on\n");
   // A new run reads back what this one wrote.
   ResetSettings();
