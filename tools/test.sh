@@ -136,6 +136,9 @@ start tsan env TSAN_OPTIONS=halt_on_error=1 \
 # The fuzzer's build was made with the others; fuzz.sh finds it up to date.
 start fuzz tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
 finish fuzz
+# The settings file's reader and writer, fuzzed on their own for as long.
+start settings-fuzz env ZOLT_FUZZ_TARGET=settings tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
+finish settings-fuzz
 finish asan-ubsan
 finish tsan
 note "all passed"

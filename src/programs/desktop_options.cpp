@@ -108,14 +108,10 @@ void ReadDesktopOptions(int argc, char** argv) {
 
 void TakeReplayOptions() {
   if (!Replaying()) return;
-  SettingOverride(Setting::Colours, 0);
-  ComputerPlays[0] = ComputerPlays[1] = false;
-  ComputerLevels[0] = ComputerLevels[1] = ComputerLevel::Hard;
-  ComputerSeed = 0;
-  RunOptionsChosen = {};
   std::string error;
-  if (ReadCommandLine(RunOptions, ReplayRunOptions(), error) != CommandLineOutcome::Run)
+  if (!HoldRecordedChoices(ReplayRunOptions(), error))
     RefuseCommandLine(DesktopProgram.Name, "the replay's #! line: " + error);
-  OverrideChosenColours();
+  // The replay's colours, not the settings file's.
+  SettingOverride(Setting::Colours, RunOptionsChosen.Distinct ? 1 : 0);
 }
 

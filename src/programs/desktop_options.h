@@ -8,7 +8,8 @@
 // not understood ends with one line on standard error and status 2.
 void ReadDesktopOptions(int argc, char** argv);
 
-// A replay makes the choices of the run it was recorded in (its "#!" line), not this run's or
-// the settings': the colours and the computer players. A choice not understood ends with one line
-// and status 2. Once the replay is read, before the back end starts.
+// A replay makes the choices of the run it was recorded in (its "#!" line), not the settings':
+// the colours and the computer players. A choice not understood, or one of the command line that
+// differs from the recording's, ends with one line and status 2. Once the replay is read, before
+// the back end starts.
 void TakeReplayOptions();

@@ -36,7 +36,7 @@ bool ApplyColours(std::string_view value, std::string& error) {
 bool ApplyComputer(std::string_view value, std::string& error) {
   if (value == "1" || value == "both") ComputerPlays[0] = true;
   if (value == "2" || value == "both") ComputerPlays[1] = true;
-  if (value == "1" || value == "2" || value == "both") return true;
+  if (value == "1" || value == "2" || value == "both") return RunOptionsChosen.ComputerGiven = true;
   error = "bad --computer " + QuoteText(value) + " (1, 2 or both expected)";
   return false;
 }
@@ -63,7 +63,7 @@ bool ApplyLevel(std::string_view value, std::string& error) {
 
 bool ApplySeed(std::string_view value, std::string& error) {
   const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), ComputerSeed);
-  if (fault == std::errc{} && end == value.data() + value.size()) return true;
+  if (fault == std::errc{} && end == value.data() + value.size()) return RunOptionsChosen.SeedGiven = true;
   error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
   return false;
 }
@@ -94,4 +94,56 @@ std::string RunChoicesAsOptions(bool distinct_colours) {
   if (!options.empty() && !computer.empty()) options += ' ';
   options += computer;
   return options;
+}
+
+namespace {
+
+// The computer's part of a run's choices.
+struct ComputerChoices {
+  bool Plays[2];
+  ComputerLevel Levels[2];
+  uint64_t Seed;
+};
+
+ComputerChoices ComputerChoicesNow() {
+  return {{ComputerPlays[0], ComputerPlays[1]}, {ComputerLevels[0], ComputerLevels[1]}, ComputerSeed};
+}
+
+std::string LevelName(ComputerLevel level) { return std::string(ComputerLevelNames[static_cast<size_t>(level)]); }
+
+// The first choice the command line made (line, given) that is not the recording's, as its
+// option; "" when there is none. A level or a seed of a player the recording's computer does not
+// steer changes nothing and differs from nothing.
+std::string FirstDifferingChoice(const ComputerChoices& line, const RunOptionsRead& given, bool line_distinct,
+                                 const ComputerChoices& recorded, bool recorded_distinct) {
+  if (given.ColoursGiven && line_distinct != recorded_distinct)
+    return line_distinct ? "--colours distinct" : "--colours classic";
+  if (given.ComputerGiven && (line.Plays[0] != recorded.Plays[0] || line.Plays[1] != recorded.Plays[1]))
+    return std::string("--computer ") + (line.Plays[0] && line.Plays[1] ? "both" : line.Plays[0] ? "1" : "2");
+  for (int p = 0; p < 2; ++p)
+    if (given.LevelGiven[p] && recorded.Plays[p] && line.Levels[p] != recorded.Levels[p])
+      return "--level " + std::to_string(p + 1) + "=" + LevelName(line.Levels[p]);
+  if (given.SeedGiven && (recorded.Plays[0] || recorded.Plays[1]) && line.Seed != recorded.Seed)
+    return "--seed " + std::to_string(line.Seed);
+  return "";
+}
+
+}  // namespace
+
+bool HoldRecordedChoices(const std::vector<std::string>& recorded_words, std::string& error) {
+  const ComputerChoices line = ComputerChoicesNow();
+  const RunOptionsRead given = RunOptionsChosen;
+  ResetComputerChoice();
+  RunOptionsChosen = {};
+  constexpr CommandLineRules Rules{.HintProgram = "", .DashValuesRefused = true};
+  if (ReadCommandLine(RunOptions, recorded_words, error, Rules) != CommandLineOutcome::Run) return false;
+  const std::string differs =
+      FirstDifferingChoice(line, given, given.Distinct, ComputerChoicesNow(), RunOptionsChosen.Distinct);
+  if (differs.empty()) return true;
+  const std::string recorded = RunChoicesAsOptions(RunOptionsChosen.Distinct);
+  error = "the recording was made with " +
+          (recorded.empty() ? std::string("no choices (both players at the keys, the classic colours)")
+                            : QuoteText(recorded)) +
+          ", and " + differs + " would play another match: leave it out to replay the recording";
+  return false;
 }

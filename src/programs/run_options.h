@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "programs/command_line_table.h"
 
@@ -13,6 +14,8 @@ struct RunOptionsRead {
   bool ColoursGiven = false;            // --colours was read,
   bool Distinct = false;                // and chose orange and blue
   bool LevelGiven[2] = {false, false};  // --level named player P's level (index 0 is player 1)
+  bool ComputerGiven = false;           // --computer was read
+  bool SeedGiven = false;               // --seed was read
 };
 // Set as the options are read; all false at start.
 extern RunOptionsRead RunOptionsChosen;
@@ -32,6 +35,13 @@ std::string ComputerChoicesAsOptions();
 // The run's choices that are no keys, for that line: "--colours distinct" when chosen, then the
 // computer players.
 std::string RunChoicesAsOptions(bool distinct_colours);
+
+// Reads the "#!" words of a recording (recorded_words) as its choices, in place of the command
+// line's (read already): each choice the command line made must be the recording's, so that a
+// replay never plays another match. True with the recording's choices in effect (and in
+// RunOptionsChosen); false with error set, one line naming the choice that differs, or the
+// fault of a word.
+bool HoldRecordedChoices(const std::vector<std::string>& recorded_words, std::string& error);
 
 inline constexpr CommandLineOption ColoursOption{
     "--colours", "classic|distinct", "the players' colours: red and green, or orange and blue", ApplyColours};

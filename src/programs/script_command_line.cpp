@@ -182,8 +182,9 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
   return CommandLineOutcome::Run;
 }
 
-bool TakeRecordedChoices(const std::vector<std::string>& words, std::string& error) {
-  if (words.empty()) return true;
+bool TakeRecordedChoices(const std::vector<std::string>& words, bool recorded, std::string& error) {
+  // A script written by hand, with no "#!" line, plays with the command line's choices.
+  if (words.empty() && !recorded) return true;
   for (const std::string& word : words) {
     const std::string_view name = std::string_view(word).substr(0, word.find('='));
     const auto named = [name](const CommandLineOption& option) { return option.Name == name; };
@@ -192,21 +193,7 @@ bool TakeRecordedChoices(const std::vector<std::string>& words, std::string& err
       return false;
     }
   }
-  // The command line's choices, read already, win where they are made.
-  const RunOptionsRead line = RunOptionsChosen;
-  const bool line_plays[2] = {ComputerPlays[0], ComputerPlays[1]};
-  const ComputerLevel line_levels[2] = {ComputerLevels[0], ComputerLevels[1]};
-  const uint64_t line_seed = ComputerSeed;
-  ResetComputerChoice();
-  RunOptionsChosen = {};
-  if (ReadCommandLine(RunOptions, words, error, RecordedRules) != CommandLineOutcome::Run) return false;
-  for (int p = 0; p < 2; ++p) {
-    ComputerPlays[p] = ComputerPlays[p] || line_plays[p];
-    if (line.LevelGiven[p]) ComputerLevels[p] = line_levels[p];
-  }
-  if (line_seed != 0) ComputerSeed = line_seed;
-  RunOptionsChosen.Distinct = RunOptionsChosen.Distinct || line.Distinct;
-  return true;
+  return HoldRecordedChoices(words, error);
 }
 
 void StartScriptProgram(int argc, char** argv) {
@@ -215,11 +202,11 @@ void StartScriptProgram(int argc, char** argv) {
   ScriptOptions options;
   std::string error;
   AnswerCommandLine(ScriptProgram, ReadScriptCommandLine(args, options, error), error);
-  ScriptKeyList keys;
-  std::vector<std::string> recorded;
-  if (!ReadScriptFile(options.ScriptPath, keys, recorded, error)) RefuseCommandLine(ProgramName, error);
-  if (!TakeRecordedChoices(recorded, error))
+  ScriptReader script;
+  if (!ReadScriptFile(options.ScriptPath, script, error)) RefuseCommandLine(ProgramName, error);
+  if (!TakeRecordedChoices(script.RunOptions, script.Recorded || script.Marked, error))
     RefuseCommandLine(ProgramName, NameScript(options.ScriptPath) + ": " + error);
-  if (!StartScriptBackend(options, std::move(keys), error)) RefuseCommandLine(ProgramName, error);
+  options.RecordingEndsAtUs = script.EndsAtUs;
+  if (!StartScriptBackend(options, std::move(script.Keys), error)) RefuseCommandLine(ProgramName, error);
   ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
 }

@@ -12,14 +12,14 @@
 CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, ScriptOptions& options,
                                          std::string& error);
 
-// Takes the run's choices of a script's "#!" lines (words) where the command line, read
-// already, leaves them as they start: the computer players are added, and the colours, the
-// levels and the seed taken unless the command line chose distinct, named a level or gave a seed
-// from 1. False with error set (no program or script name) when a word is refused.
-bool TakeRecordedChoices(const std::vector<std::string>& words, std::string& error);
+// The run's choices of a script's "#!" lines (words), after the command line's were read: a
+// recording's (recorded: made by a program, or with "#!" words) hold, and a choice the command
+// line made that differs from them is refused; a script without them takes the command line's.
+// False with error set (no program or script name) when a word is refused or a choice differs.
+bool TakeRecordedChoices(const std::vector<std::string>& words, bool recorded, std::string& error);
 
 // Reads the command line (argv[0] is the program's name) and the script it names, takes the
-// run's choices of the script's "#!" lines where the command line leaves them as they start,
+// run's choices of a recording (TakeRecordedChoices),
 // hands the colours to the game, checks every output and starts the scripted back end, ready
 // for the program to run. --help and --version answer on standard output with status 0; a fault
 // of the command line, the script or an output ends the process with status 2 and one line on

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,16 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
   }
 }
 
+// The recording's own choices, given again, are no other match: the game goes on to its window.
+TEST(DesktopOptions, AReplaysOwnChoicesGivenAgainAreTaken) {
+  const ScratchFolder folder;
+  WriteText(folder.Path + "/computer.keys", "#! --computer 2 --level 2=easy --seed 4\n100 Enter\n");
+  const CommandRun run =
+      RunZolt2In(folder.Path, {"--replay", "computer.keys", "--computer", "2", "--level", "easy", "--seed", "4"});
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
+  EXPECT_EQ(run.Stderr.find("another match"), std::string::npos) << run.Stderr;
+}
+
 TEST(DesktopOptions, TheComputersOptionsAreTakenAndTheGameGoesOnToItsWindow) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--computer", "2"}, std::vector<std::string>{"--computer=both", "--level", "easy"},
@@ -128,6 +139,20 @@ TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) 
       {{"--replay", "bad.keys"}, "zolt2: bad.keys: line 3: unknown key \"Bogus\"\n"},
       {{"--record"}, "zolt2: option --record needs a value\n"},
       {{"--replay", "choices.keys"}, "zolt2: the replay's #! line: bad --computer \"3\" (1, 2 or both expected)\n"},
+      {{"--record", "/dev/full", "--force"}, "zolt2: cannot write the recording \"/dev/full\": No space left on device\n"},
+      // Nothing to replay: refused before any window opens.
+      {{"--replay", "empty.keys"}, "zolt2: the replay \"empty.keys\" holds no keys\n"},
+      {{"--replay", "keyless.keys"}, "zolt2: the replay \"keyless.keys\" holds no keys\n"},
+      // The recording's choices hold: the command line cannot make another match of it.
+      {{"--replay", "computer.keys", "--computer", "both"},
+       "zolt2: the replay's #! line: the recording was made with \"--computer 2 --level 2=easy --seed 4\", and "
+       "--computer both would play another match: leave it out to replay the recording\n"},
+      {{"--replay", "computer.keys", "--level", "2=hard"},
+       "zolt2: the replay's #! line: the recording was made with \"--computer 2 --level 2=easy --seed 4\", and "
+       "--level 2=hard would play another match: leave it out to replay the recording\n"},
+      {{"--replay", "old.keys", "--colours", "distinct"},
+       "zolt2: the replay's #! line: the recording was made with no choices (both players at the keys, the classic "
+       "colours), and --colours distinct would play another match: leave it out to replay the recording\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1] : ""));
@@ -135,6 +160,9 @@ TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) 
     WriteText(folder.Path + "/old.keys", "100 Esc\n");
     WriteText(folder.Path + "/bad.keys", "# a script\n100 Enter\n200 Bogus\n");
     WriteText(folder.Path + "/choices.keys", "#! --computer 3\n100 Enter\n");
+    WriteText(folder.Path + "/empty.keys", "");
+    WriteText(folder.Path + "/keyless.keys", "# zolt2 2.0, recorded 2026-01-01 10:00:00 UTC\n#@ 0\n#@ 1000\n");
+    WriteText(folder.Path + "/computer.keys", "#! --computer 2 --level 2=easy --seed 4\n100 Enter\n");
     const CommandRun run = RunZolt2In(folder.Path, c.Args);
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stderr, c.Stderr);
@@ -146,14 +174,21 @@ TEST(DesktopOptions, ARecordingOrReplayThatCannotBeHadIsRefusedBeforeTheWindow) 
 
 // With --force an old recording gives way: the new one has its first line before the window is
 // tried (here there is none: status 1).
-TEST(DesktopOptions, ForceReplacesAnOldRecording) {
-  const ScratchFolder folder;
-  WriteText(folder.Path + "/old.keys", "100 Esc\n");
-  const CommandRun run = RunZolt2In(folder.Path, {"--force", "--record", "old.keys"});
-  EXPECT_EQ(run.Status, 1) << run.Stderr;
-  const std::string text = ReadFile(folder.Path + "/old.keys");
-  EXPECT_EQ(text.rfind("# zolt2 " ZOLT_VERSION ", recorded ", 0), 0u) << text;
-  EXPECT_EQ(text.find("100 Esc"), std::string::npos) << text;
+// With no display the game ends before its first key: the old recording stays whole, and
+// nothing is left beside it (a new name is not left holding a header either).
+TEST(DesktopOptions, ForceKeepsAnOldRecordingUntilTheNewOneHoldsAKey) {
+  for (const bool old : {true, false}) {
+    const ScratchFolder folder;
+    if (old) WriteText(folder.Path + "/old.keys", "100 Esc\n");
+    const CommandRun run = RunZolt2In(folder.Path, {"--force", "--record", "old.keys"});
+    EXPECT_EQ(run.Status, 1) << run.Stderr;
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) names += entry.path().filename().string() + " ";
+    EXPECT_EQ(names, old ? "old.keys " : "");
+    if (old) {
+      EXPECT_EQ(ReadFile(folder.Path + "/old.keys"), "100 Esc\n");
+    }
+  }
 }
 
 TEST(DesktopOptions, TheHelpListsRecordingAndReplay) {

@@ -94,32 +94,49 @@ TEST(ScriptCommandLine, ReadsTheRunsChoices) {
   }
 }
 
-// A "#!" line's choices count where the command line made none; the computer players add up.
-TEST(ScriptCommandLine, TheHashBangLineTakesWhatTheCommandLineLeaves) {
+// A recording's choices hold: a script with a "#!" line, or a recording's first line, plays
+// them; a choice of the command line is fine when it is the recording's and refused when it
+// differs. A script written by hand takes the command line's.
+TEST(ScriptCommandLine, ARecordingsChoicesHoldAndACommandLineThatDiffersIsRefused) {
+  const std::string made = "the recording was made with ";
+  const std::string other = " would play another match: leave it out to replay the recording";
   const struct {
     std::vector<std::string> Args;
     std::vector<std::string> Line;
-    Choices Expected;
+    bool Recorded;
+    Choices Expected;  // when taken
+    std::string Error;  // "" when taken
   } cases[] = {
-      {{"k"}, {}, {{false, false}, {-1, -1}, 0, false}},
-      {{"k"}, {"--computer", "2", "--level", "2=easy", "--seed", "7", "--colours", "distinct"},
-       {{false, true}, {-1, 0}, 7, true}},
-      {{"--computer", "1", "--level", "1=medium", "--seed", "3", "k"},
-       {"--computer", "2", "--level", "easy", "--seed", "7"},
-       {{true, true}, {1, 0}, 3, false}},
-      {{"--level", "hard", "--colours", "distinct", "k"}, {"--level", "easy", "--colours", "classic"},
-       {{false, false}, {2, 2}, 0, true}},
-      // A seed of 0 and the classic colours are the start: the line's count.
-      {{"--seed", "0", "--colours", "classic", "k"}, {"--seed", "9", "--colours", "distinct"},
-       {{false, false}, {-1, -1}, 9, true}},
+      {{"k"}, {}, false, {{false, false}, {-1, -1}, 0, false}, ""},
+      {{"--computer", "both", "--level", "easy", "k"}, {}, false, {{true, true}, {0, 0}, 0, false}, ""},
+      {{"k"}, {"--computer", "2", "--level", "2=easy", "--seed", "7", "--colours", "distinct"}, false,
+       {{false, true}, {-1, 0}, 7, true}, ""},
+      // The same choices again, or those that change nothing (a level of a player at the keys).
+      {{"--computer", "2", "--seed", "7", "--level", "1=medium", "k"}, {"--computer", "2", "--level", "2=easy",
+       "--seed", "7"}, true, {{false, true}, {-1, 0}, 7, false}, ""},
+      {{"--colours", "classic", "--seed", "3", "k"}, {}, true, {{false, false}, {-1, -1}, 0, false}, ""},
+      {{"--computer", "both", "k"}, {}, true, {}, made + "no choices (both players at the keys, the classic colours), "
+       "and --computer both" + other},
+      {{"--computer", "both", "k"}, {"--computer", "2", "--level", "2=hard", "--seed", "0"}, true, {},
+       made + "\"--computer 2 --level 2=hard --seed 0\", and --computer both" + other},
+      {{"--level", "easy", "k"}, {"--computer", "2", "--seed", "0"}, false, {},
+       made + "\"--computer 2 --level 2=hard --seed 0\", and --level 2=easy" + other},
+      {{"--seed", "5", "k"}, {"--computer", "1"}, false, {},
+       made + "\"--computer 1 --level 1=hard --seed 0\", and --seed 5" + other},
+      {{"--colours", "distinct", "k"}, {"--seed", "9"}, false, {}, made + "no choices (both players at the keys, the "
+       "classic colours), and --colours distinct" + other},
   };
   for (const auto& c : cases) {
     const std::string what = ::testing::PrintToString(c.Args) + " " + ::testing::PrintToString(c.Line);
     ScriptOptions options;
     std::string error;
     ASSERT_EQ(Read(c.Args, options, error), CommandLineOutcome::Run) << error;
-    ASSERT_TRUE(TakeRecordedChoices(c.Line, error)) << what << ": " << error;
-    ExpectChoices(c.Expected, what);
+    EXPECT_EQ(TakeRecordedChoices(c.Line, c.Recorded, error), c.Error.empty()) << what;
+    if (c.Error.empty()) {
+      ExpectChoices(c.Expected, what);
+    } else {
+      EXPECT_EQ(error, c.Error) << what;
+    }
   }
 }
 
@@ -137,7 +154,7 @@ TEST(ScriptCommandLine, TheHashBangLineRefusesAllButTheRunsChoices) {
   for (const auto& c : cases) {
     ResetRunChoices();
     std::string error;
-    EXPECT_FALSE(TakeRecordedChoices(c.Line, error)) << ::testing::PrintToString(c.Line);
+    EXPECT_FALSE(TakeRecordedChoices(c.Line, true, error)) << ::testing::PrintToString(c.Line);
     EXPECT_EQ(error, c.Error);
   }
 }

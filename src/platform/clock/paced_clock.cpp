@@ -26,6 +26,8 @@ struct PacedClockState {
   int64_t AnchorUs;
   bool Waiting;
   int64_t WaitEndUs;  // NeverUs for a key wait
+  int64_t EndUs;      // where a replay of a cut recording stops; NeverUs for none
+  void (*AtEnd)();
 };
 
 PacedClockState Paced;
@@ -53,8 +55,15 @@ void PacedClockStart(bool replay, ScriptKeyList keys, PacedRealClock real_now_ms
   Paced.Replays = replay;
   Paced.Due.Keys = std::move(keys);
   Paced.RealNowMs = real_now_ms;
+  Paced.EndUs = NeverUs;
   Anchor(real_now_ms(), 0);
 }
+
+void PacedClockEndAt(int64_t end_us) { Paced.EndUs = end_us < 0 ? NeverUs : end_us; }
+
+void PacedSetEndHook(void (*at_end)()) { Paced.AtEnd = at_end; }
+
+bool PacedInKeyWait() { return Paced.Waiting && Paced.WaitEndUs == NeverUs; }
 
 bool PacedClockOn() { return Paced.On; }
 bool PacedClockReplays() { return Paced.Replays; }
@@ -88,7 +97,12 @@ int64_t PacedBreakTimeUs() {
 
 void PacedAdvanceTo(int64_t target_us) {
   Paced.Waiting = false;
+  // The recording holds everything before its end, and nothing of the end itself (keys may have
+  // been taken at that time after its last whole line), as zolt2-script stops there.
+  const bool ends = target_us >= Paced.EndUs;
+  if (ends) target_us = Paced.EndUs - 1;
   ScheduleAdvanceTo(Paced.Due, target_us, nullptr, "zolt2: the replay has no more keys, and the game is paused\n");
+  if (ends && Paced.AtEnd != nullptr) Paced.AtEnd();
 }
 
 void PacedTickStart() { ScheduleTickStart(Paced.Due); }
@@ -99,5 +113,10 @@ int64_t PacedNextTickUs() { return Paced.Due.NextTickUs; }
 
 bool PacedNextKeyUs(int64_t& time_us) {
   time_us = NextKeyUs();
+  return time_us != NeverUs;
+}
+
+bool PacedEndUs(int64_t& time_us) {
+  time_us = Paced.EndUs;
   return time_us != NeverUs;
 }

@@ -27,6 +27,13 @@ using PacedRealClock = double (*)();
 // Starts the clock at 0 now; a replay's keys (ordered by time) fall due as it moves.
 void PacedClockStart(bool replay, ScriptKeyList keys, PacedRealClock real_now_ms);
 bool PacedClockOn();
+// A replay of a recording cut off at end_us (-1: none) stops there: the clock moves no further
+// than everything before end_us, and the hook set by PacedSetEndHook is called, which does not
+// return (the back end shows that the recording ends there and waits for the player to leave).
+void PacedClockEndAt(int64_t end_us);
+void PacedSetEndHook(void (*at_end)());
+// Whether a recording's key wait is on: the virtual clock stands still, the key's time to come.
+bool PacedInKeyWait();
 bool PacedClockReplays();
 int64_t PacedNowUs();
 // The virtual time the real clock has reached: for a key wait, which lasts as long on both.
@@ -51,5 +58,7 @@ void PacedTickStart();
 void PacedTickStop();
 bool PacedTickRunning();
 int64_t PacedNextTickUs();
+// Where a replay of a recording cut off ends; false for none.
+bool PacedEndUs(int64_t& time_us);
 // The time of a replay's next key; false when none is left.
 bool PacedNextKeyUs(int64_t& time_us);

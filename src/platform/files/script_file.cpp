@@ -105,6 +105,23 @@ bool ReadLine(ScriptReader& reader, std::string_view line) {
   const int line_number = ++reader.LineNumber;
   // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
   if (line_number == 1 && line.starts_with(Utf8ByteOrderMark)) line.remove_prefix(Utf8ByteOrderMark.size());
+  if (line_number == 1 && line.starts_with("# zolt2 ") && line.find(", recorded ") != std::string_view::npos)
+    reader.Recorded = true;
+  if (line.starts_with("#@")) {
+    line.remove_prefix(2);
+    const std::string_view word = NextWord(line);
+    int64_t mark_us = 0;
+    if (word == "end") {
+      reader.Whole = true;
+    } else if (ParseMilliseconds(word, mark_us)) {
+      reader.LastLineUs = std::max(reader.LastLineUs, mark_us);
+    } else {
+      reader.Error = LineFault(line_number, "bad time mark " + QuoteText(word) + " (milliseconds or end expected)");
+      return false;
+    }
+    reader.Marked = true;
+    return true;
+  }
   if (line.starts_with("#!")) {
     line.remove_prefix(2);
     for (std::string_view word = NextWord(line); !word.empty(); word = NextWord(line)) reader.RunOptions.emplace_back(word);
@@ -135,6 +152,7 @@ bool ReadLine(ScriptReader& reader, std::string_view line) {
   }
   key.TimeUs = time_us;
   reader.Keys.push_back(key);
+  reader.LastLineUs = std::max(reader.LastLineUs, time_us);
   return true;
 }
 
@@ -165,10 +183,13 @@ bool ReadScriptPiece(ScriptReader& reader, std::string_view piece) {
 
 bool FinishScript(ScriptReader& reader) {
   if (!reader.Error.empty()) return false;
-  if (!reader.PartialLine.empty()) {
+  // A marked recording's last line without its end was cut in the middle of its write.
+  const bool cut = reader.Marked && !reader.Whole;
+  if (!reader.PartialLine.empty() && !cut) {
     if (!ReadLine(reader, reader.PartialLine)) return false;
-    reader.PartialLine.clear();
   }
+  reader.PartialLine.clear();
+  if (reader.Marked && !reader.Whole) reader.EndsAtUs = reader.LastLineUs;
   // Scripts are nearly always written in time order; only others pay for the sort's buffer.
   const auto earlier = [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; };
   if (!std::is_sorted(reader.Keys.begin(), reader.Keys.end(), earlier))
@@ -205,5 +226,9 @@ std::string FormatScriptLine(const ScriptKey& key) {
   const char* kind = key.Kind == ScriptKeyKind::Extended ? "scan code" : "code";
   return time + " Space # typed " + kind + " " + std::to_string(key.Code) + ", which a script cannot name\n";
 }
+
+std::string RecordedTimeMark(int64_t time_us) { return "#@ " + FormatMilliseconds(time_us) + "\n"; }
+
+std::string RecordedEndMark() { return "#@ end\n"; }
 
 std::string NameScript(const std::string& path) { return path == "-" ? "standard input" : EscapeText(path); }

@@ -210,6 +210,7 @@ bool StartScriptBackend(const ScriptOptions& options, ScriptKeyList keys, std::s
   RefuseHeapRequest(options.RefusedAllocation);
   RegisterBackend(&ScriptBackend);
   StartClock(std::move(keys), shot_times_us, options.UntilUs, TakeShot);
+  SetClockRecordingEnd(options.RecordingEndsAtUs);
   if (Script.OutputFaults.empty()) return true;
   AbandonOutput(Script.Trace);
   AbandonAnimation();

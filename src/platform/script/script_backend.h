@@ -21,6 +21,7 @@ struct ScriptOptions {
   std::string FramesPrefix;  // non-empty: every frame shown becomes PREFIX-NNNNN.png
   AnimationOptions Gif;      // Gif.Path non-empty: an animated GIF of the run
   int64_t UntilUs = -1;  // negative: no end time
+  int64_t RecordingEndsAtUs = -1;  // a recording cut off ends there (status 5); negative: none
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none
   std::string ScriptPath;     // "-" reads standard input
@@ -30,6 +31,7 @@ struct ScriptOptions {
 constexpr int UsageErrorStatus = 2;
 constexpr int KeysExhaustedStatus = 3;
 constexpr int UntilReachedStatus = 4;
+constexpr int RecordingEndsStatus = 5;
 
 // What the back end's way out throws in embedded mode, in place of ending the process.
 struct EmbeddedExit {

@@ -33,14 +33,13 @@ void PrepareScriptProcess() {
 }
 
 // Its text is never held whole.
-bool ReadScriptFile(const std::string& path, ScriptKeyList& keys, std::vector<std::string>& run_options,
-                    std::string& error) {
+bool ReadScriptFile(const std::string& path, ScriptReader& reader, std::string& error) {
   const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = ScriptUnreadable(path, errno);
     return false;
   }
-  ScriptReader reader;
+  reader = ScriptReader{};
   std::vector<char> block(size_t{1} << 16);
   for (;;) {
     const ssize_t got = read(fd, block.data(), block.size());
@@ -58,7 +57,5 @@ bool ReadScriptFile(const std::string& path, ScriptKeyList& keys, std::vector<st
     error = NameScript(path) + ": " + reader.Error;
     return false;
   }
-  run_options = std::move(reader.RunOptions);
-  keys = std::move(reader.Keys);
   return true;
 }

@@ -10,7 +10,7 @@
 // an output that cannot be written, reported like any other.
 void PrepareScriptProcess();
 
-// Reads the script at path ("-": standard input) into keys and the words of its "#!" lines;
-// false with error set (one line, no program name) when it cannot be read or is not valid.
-bool ReadScriptFile(const std::string& path, ScriptKeyList& keys, std::vector<std::string>& run_options,
-                    std::string& error);
+// Reads the script at path ("-": standard input) into reader: its keys, the words of its "#!"
+// lines, where a recording cut off ends; false with error set (one line, no program name) when
+// it cannot be read or is not valid.
+bool ReadScriptFile(const std::string& path, ScriptReader& reader, std::string& error);

@@ -2,10 +2,12 @@
 #include "platform/script/virtual_clock.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/console.h"
 #include "platform/clock/script_schedule.h"
+#include "platform/files/script_file.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ struct ClockState {
   size_t NextShot;
   ShotTaker TakeShot;
   int64_t UntilUs;
+  int64_t RecordingEndUs;  // NeverUs: none
   int IdlePolls;
   void (*MoveWatcher)(int64_t now_us);
 };
@@ -39,14 +42,20 @@ void TakeNextShot() {
   if (Clock.TakeShot != nullptr) Clock.TakeShot(index);
 }
 
-int64_t NextPictureOrEndUs() { return std::min(NextShotUs(), Clock.UntilUs); }
+int64_t NextPictureOrEndUs() { return std::min({NextShotUs(), Clock.UntilUs, Clock.RecordingEndUs}); }
 
 // Pictures first: they show what was drawn before their moment.
 void TakePictureOrEnd(int64_t moment) {
   if (NextShotUs() == moment) return TakeNextShot();
   Clock.Due.NowUs = moment;
-  Halt(4);
+  if (moment == Clock.UntilUs) Halt(4);
+  std::fprintf(stderr, "zolt2-script: the recording ends here, at %s ms: it was cut off\n",
+               FormatMilliseconds(moment).c_str());
+  Halt(5);
 }
+
+// Where the clock goes when no key is left: the end of a recording cut off, if any.
+int64_t NextKeyOrRecordingEndUs() { return std::min(NextKeyUs(), Clock.RecordingEndUs); }
 
 constexpr ScheduleSideEvents PicturesAndEnd{NextPictureOrEndUs, TakePictureOrEnd};
 
@@ -63,8 +72,11 @@ void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                    [](const DueShot& a, const DueShot& b) { return a.TimeUs < b.TimeUs; });
   Clock.TakeShot = take_shot;
   Clock.UntilUs = until_us < 0 ? NeverUs : until_us;
+  Clock.RecordingEndUs = NeverUs;
   while (NextShotUs() <= 0) TakeNextShot();
 }
+
+void SetClockRecordingEnd(int64_t end_us) { Clock.RecordingEndUs = end_us < 0 ? NeverUs : end_us; }
 
 int64_t ClockNowUs() { return Clock.Due.NowUs; }
 
@@ -85,13 +97,13 @@ void AdvanceClockToTick() {
 }
 
 void AdvanceClockToKey() {
-  if (Clock.Due.NextKey >= Clock.Due.Keys.size()) Halt(3);
-  AdvanceClockTo(NextKeyUs());
+  if (NextKeyOrRecordingEndUs() == NeverUs) Halt(3);
+  AdvanceClockTo(NextKeyOrRecordingEndUs());
 }
 
 void NoteIdlePoll() {
   if (++Clock.IdlePolls < IdlePollLimit) return;
-  const int64_t next = std::min(NextKeyUs(), NextTickUs());
+  const int64_t next = std::min(NextKeyOrRecordingEndUs(), NextTickUs());
   if (next == NeverUs) Halt(3);
   AdvanceClockTo(next);
 }

@@ -15,6 +15,10 @@ using ShotTaker = void (*)(size_t shot_index);
 // taken here.
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot);
+// A recording cut off ends at end_us (negative: none): when the clock comes to it (before its
+// keys, which the recording may not hold whole), the run says so on stderr and ends with status
+// 5. Keys run out before it, the clock moves on to it.
+void SetClockRecordingEnd(int64_t end_us);
 int64_t ClockNowUs();
 // Called with the time whenever the clock is about to move on from it (nullptr: nobody).
 void SetClockMoveWatcher(void (*watcher)(int64_t now_us));

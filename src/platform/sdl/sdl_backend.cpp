@@ -73,7 +73,25 @@ void HoldWhilePaused() {
 void Pump() {
   EventsPump();
   HoldWhilePaused();
+  RecordTimeMark();
   Backend.LastPump = Clock::now();
+}
+
+// A replay of a recording cut off has come to its end: the picture stays as the recording left
+// it, the window says so, and Escape or closing the window ends the replay (its break).
+[[noreturn]] void HoldAtRecordingEnd() {
+  int64_t end_us = 0;
+  PacedEndUs(end_us);
+  std::fprintf(stderr, "zolt2: the recording ends here, at %lld ms: it was cut off (Escape ends the replay)\n",
+               static_cast<long long>(end_us / 1000));
+  std::fflush(stderr);
+  OverlayNote("the recording ends here", std::chrono::hours(24));
+  for (;;) {
+    Pump();
+    TakeAskedScreenshot();
+    PresentIfDue();
+    EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
+  }
 }
 
 const char* SdlOpenSurface() {
@@ -248,5 +266,6 @@ void StartSdlBackend() {
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   EventsInit();
   SignalsWatch(EventsWake);
+  PacedSetEndHook(HoldAtRecordingEnd);
   RegisterBackend(&SdlBackend);
 }

@@ -23,6 +23,11 @@ void PacedWaitForTick(PacedRealWait wait_until) {
 
 void ReplayWaitForKey(PacedRealWait wait_until) {
   int64_t key_us = 0;
+  // A recording cut off ends at its last whole line: the wait lasts until then.
+  if (!PacedNextKeyUs(key_us) && PacedEndUs(key_us)) {
+    wait_until(PacedDeadline(key_us));
+    PacedAdvanceTo(key_us);
+  }
   if (!PacedNextKeyUs(key_us)) {
     std::fputs("zolt2: the replay has no more keys, and the game waits for one\n", stderr);
     Halt(3);
