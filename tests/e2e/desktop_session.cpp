@@ -180,7 +180,8 @@ void DesktopGame::StartGame(const std::vector<std::string>& extra_env, const std
   // A settings folder of the test's own, never the user's; after extra_env, which may name another.
   env.push_back("XDG_CONFIG_HOME=" + (Folder / "config").string());
   Started = std::chrono::steady_clock::now();
-  std::vector<std::string> command{ZOLT2_PATH};
+  std::vector<std::string> command = CommandPrefix;
+  command.push_back(ZOLT2_PATH);
   command.insert(command.end(), args.begin(), args.end());
   Game = StartChild(command, env, (Folder / "stdout.txt").string(), (Folder / "stderr.txt").string());
   ASSERT_GT(Game, 0);

@@ -119,6 +119,8 @@ class DesktopGame : public ::testing::Test {
   int WaitForGameEnd(std::chrono::milliseconds timeout);
 
   std::filesystem::path Folder;
+  // Words the game's command starts with, before the program (a limit's wrapper: prlimit ...).
+  std::vector<std::string> CommandPrefix;
   // The virtual display's screen; a fixture of its own may set another before SetUp.
   std::string Screen = "1280x1024x24";
   VirtualDisplay Display;
