@@ -11,7 +11,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
 for f in bin/zolt2 bin/zolt2-script share/applications/zolt2.desktop share/metainfo/org.example.zolt2.metainfo.xml \
-         share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz; do
+         share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz \
+         share/doc/zolt2/copyright share/doc/zolt2/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is missing"
 done
 [ -x "$prefix/bin/zolt2" ] || fail "bin/zolt2 is not executable"
@@ -37,6 +38,19 @@ head -c 8 "$prefix/share/icons/hicolor/96x96/apps/zolt2.png" | od -An -tx1 | gre
   || fail "the icon is not a PNG"
 size=$(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/96x96/apps/zolt2.png" | tr -s ' ')
 [ "$size" = " 0 0 0 96 0 0 0 96" ] || fail "the icon is not 96 x 96 ($size)"
+
+# The icon in the sizes a desktop asks for, each a PNG of its size.
+for side in 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${side}x${side}/apps/zolt2.png"
+  [ -e "$icon" ] || fail "the ${side} x ${side} icon is missing"
+  size=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ')
+  [ "$size" = "$(printf ' 0 0 %d %d 0 0 %d %d' $((side / 256)) $((side % 256)) $((side / 256)) $((side % 256)))" ] \
+    || fail "the ${side} pixel icon is $size"
+done
+# Debian's copyright file names the licence the metainfo states, and the changelog reads.
+grep -q '^License: Expat$' "$prefix/share/doc/zolt2/copyright" || fail "the copyright file names no licence"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no licence"
+gzip -dc "$prefix/share/doc/zolt2/changelog.gz" | grep -q '^zolt2 (2.0) ' || fail "the changelog has no entry for 2.0"
 
 # The manual page is gzipped troff with the sections users look for.
 page=$(gzip -dc "$prefix/share/man/man6/zolt2.6.gz")

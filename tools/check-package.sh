@@ -17,7 +17,9 @@ grep -q '^ Depends:.*libsdl2' <<<"$info" || fail "the package does not depend on
 files=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/zolt2 ./usr/bin/zolt2-script ./usr/share/applications/zolt2.desktop \
          ./usr/share/metainfo/org.example.zolt2.metainfo.xml \
-         ./usr/share/icons/hicolor/96x96/apps/zolt2.png ./usr/share/man/man6/zolt2.6.gz; do
+         ./usr/share/icons/hicolor/96x96/apps/zolt2.png ./usr/share/man/man6/zolt2.6.gz \
+         ./usr/share/doc/zolt2/copyright ./usr/share/doc/zolt2/changelog.gz \
+         ./usr/share/icons/hicolor/48x48/apps/zolt2.png ./usr/share/icons/hicolor/256x256/apps/zolt2.png; do
   grep -q " $f\$" <<<"$files" || fail "$f is not in the package"
 done
 root=$(mktemp -d)

@@ -144,8 +144,8 @@ constexpr CommandLineProgram ScriptProgram{
     "Usage: zolt2-script [OPTION]... [--] SCRIPT\n"
     "The game on a virtual clock with the keys of the key script SCRIPT (\"-\": standard input): the\n"
     "text screen on standard output, pictures and a trace in place of the window and the speaker.\n"
-    "Ends with the game's status, 3 when the script's keys run out, 4 at --until, or 2 for a fault\n"
-    "of the command line, the script or an output.\n\n",
+    "Ends with the game's status, 3 when the script's keys run out, 4 at --until, 5 at the end of a\n"
+    "recording that was cut off, or 2 for a fault of the command line, the script or an output.\n\n",
     ScriptRows,
 };
 
