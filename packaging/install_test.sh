@@ -20,7 +20,7 @@ done
 # The desktop entry starts the program by the name the package installs.
 grep -qx 'Exec=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry does not run zolt2"
 grep -qx 'Icon=zolt2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry names no icon"
-grep -qx 'Exec=zolt2 --computer 2' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry has no action to play against the computer"
+grep -qx 'Exec=zolt2 --computer 2 --level easy' "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry has no action to play against the computer"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/zolt2.desktop" || fail "the desktop entry is not valid"
 fi

@@ -231,9 +231,10 @@ TEST_P(ScalingOnScreen, EachModeShowsThePictureInItsPlaceAndTheKeyStepsThroughTh
   Key("Escape");
   EXPECT_EQ(WaitForGameEnd(10s), 0) << ReadFile(Folder / "stderr.txt");
   EXPECT_EQ(ReadFile(Folder / "stdout.txt"), Scripted.Stdout);
-  // The mode the key chose last is kept for the next run.
+  // The third press came back to the automatic choice, which is kept for the next run.
+  EXPECT_EQ(mode, screen.Default);
   const std::string settings = ReadFile(Folder / "config" / "zolt2" / "settings");
-  EXPECT_NE(settings.find(std::string("\nscale = ") + ModeName(mode) + "\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nscale = auto\n"), std::string::npos) << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScalingOnScreen, ::testing::ValuesIn(Screens),

@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "desktop_session.h"
 
 namespace {
@@ -32,7 +34,7 @@ struct SettingsCase {
   bool StartsDistinct;  // the file says distinct (and is understood)
   // What the game says on stderr, with PATH for the settings file's path: at the start, then on
   // the first change.
-  const char* StartMessage;
+  std::string StartMessage;
   const char* ChangeMessage;
   // The settings file afterwards: "" for "as it was before", else text it must hold.
   const char* Afterwards;
@@ -42,12 +44,39 @@ struct SettingsCase {
 void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.Name; }
 
 const std::string BinaryGarbage("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+const std::string OneNul = std::string("# x\nvolume = 30\n\0\ncolours = distinct\n", 37);
+const std::string KeptAsItIs = ": the defaults are used, the file is kept as it is, and changes last for this run only\n";
 const std::string NewerFile = "version = 3\ncolours = distinct\nvolume-curve = logarithmic\n";
 
 const SettingsCase Cases[] = {
     {"Missing", [](const fs::path&) {}, false, "", "", "colours = distinct\n"},
+    // What the game cannot use is kept as it is, byte for byte, and never waited on.
     {"Damaged", [](const fs::path& config) { Write(config / "zolt2/settings", BinaryGarbage); }, false,
-     "zolt2: the settings \"PATH\" are damaged (not text): the defaults are used\n", "", "colours = distinct\n"},
+     "zolt2: the settings \"PATH\" are damaged (not text)" + KeptAsItIs, "", ""},
+    {"OneNulByte", [](const fs::path& config) { Write(config / "zolt2/settings", OneNul); }, false,
+     "zolt2: the settings \"PATH\" are damaged (not text)" + KeptAsItIs, "", ""},
+    {"NamedPipe",
+     [](const fs::path& config) {
+       fs::create_directories(config / "zolt2");
+       mkfifo((config / "zolt2/settings").c_str(), 0600);
+     },
+     false, "zolt2: the settings \"PATH\" are a named pipe, not a file" + KeptAsItIs, "", ""},
+    {"LinkToDevZero",
+     [](const fs::path& config) {
+       fs::create_directories(config / "zolt2");
+       fs::create_symlink("/dev/zero", config / "zolt2/settings");
+     },
+     false, "zolt2: the settings \"PATH\" are a device, not a file" + KeptAsItIs, "", ""},
+    // What it can use keeps its form: a link stays a link, CRLF line ends stay CRLF.
+    {"LinkToAFile",
+     [](const fs::path& config) {
+       Write(config / "mine/settings.txt", "volume = 100\n");
+       fs::create_directories(config / "zolt2");
+       fs::create_symlink("../mine/settings.txt", config / "zolt2/settings");
+     },
+     false, "", "", "volume = 100\ncolours = distinct\n"},
+    {"CrlfLineEnds", [](const fs::path& config) { Write(config / "zolt2/settings", "# mine\r\nvolume = 100\r\n"); },
+     false, "", "", "# mine\r\nvolume = 100\r\ncolours = distinct\r\n"},
     {"Unwritable", [](const fs::path& config) { Write(config / "zolt2", "a file where the folder should be\n"); },
      false, "", "zolt2: cannot save the settings \"PATH\": Not a directory: changes last for this run only\n", ""},
     {"FromTheFuture", [](const fs::path& config) { Write(config / "zolt2/settings", NewerFile); }, true, "",
@@ -87,7 +116,11 @@ TEST_P(SettingsGame, StartsTakesTheColourKeyAndPlays) {
   const fs::path config = Folder / "config";
   const std::string path = (config / "zolt2/settings").string();
   c.Prepare(config);
-  const std::string before = ReadFile(path);
+  // Only a plain file is read here: a named pipe would wait, a device give bytes for ever.
+  const auto contents = [&path] { return fs::is_regular_file(path) ? ReadFile(path) : std::string("(not a file)"); };
+  const auto kind = [&path] { return fs::symlink_status(path).type(); };
+  const std::string before = contents();
+  const fs::file_type kind_before = kind();
   // The setup screen in the colours the file gives, then with F2 pressed once.
   const std::vector<std::string> colours =
       c.StartsDistinct ? std::vector<std::string>{"--colours", "distinct"} : std::vector<std::string>{};
@@ -107,7 +140,9 @@ TEST_P(SettingsGame, StartsTakesTheColourKeyAndPlays) {
   PlayAMatch(scripted.Shots[1], scripted.Stdout);
   // One line for the start and one for the change at most, however often it changes.
   EXPECT_EQ(ReadFile(Folder / "stderr.txt"), WithPath(std::string(c.StartMessage) + c.ChangeMessage, path));
-  const std::string after = ReadFile(path);
+  const std::string after = contents();
+  // A plain file, a link, a pipe stays what it was (a missing one becomes a file).
+  if (kind_before != fs::file_type::not_found) EXPECT_EQ(kind(), kind_before);
   if (std::string(c.Afterwards).empty()) {
     EXPECT_EQ(after, before);
   } else {

@@ -16,6 +16,7 @@
 #include "platform/sdl/replay_keys.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/setup_hint.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/x_connection.h"
@@ -34,10 +35,14 @@ struct EventsState {
 EventsState Events;
 
 void TakeKeyDown(const SDL_KeyboardEvent& key) {
+  SetupHintNoteKey();
   if (WindowKeysTakeDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod, key.repeat != 0)) return;
   const KeyAction action = TranslateKeyDown(key.keysym.scancode, key.keysym.mod, key.repeat != 0);
-  // Paused, keys are not queued; a break ends the game at once, as nothing reads the keys.
-  if (PauseActive() && action.Kind != KeyActionKind::ToggleFullscreen) {
+  // Paused, keys are not queued; a break ends the game at once, as nothing reads the keys. The
+  // window's own keys (full screen, the scale, a screenshot) work as ever.
+  const bool windows_own = action.Kind == KeyActionKind::ToggleFullscreen ||
+                           action.Kind == KeyActionKind::NextScaleMode || action.Kind == KeyActionKind::Screenshot;
+  if (PauseActive() && !windows_own) {
     if (action.Kind == KeyActionKind::Break) BreakExit();
     return;
   }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/files/picture_file.h"
 #include "platform/message_text.h"
+#include "platform/sdl/overlay.h"
 #include "platform/sdl/recording.h"
 
 namespace {
@@ -56,6 +58,9 @@ std::string FreeName(const std::string& folder) {
 
 bool ScreenshotAsked;
 
+// How long the note of a screenshot shows over the picture.
+constexpr std::chrono::milliseconds ScreenshotNoteTime{2000};
+
 }  // namespace
 
 void AskForScreenshot() { ScreenshotAsked = true; }
@@ -78,11 +83,14 @@ void TakeAskedScreenshot() {
   ScreenshotAsked = false;
   const std::string path = FreeName(ScreenshotFolder());
   std::string reason;
+  // The window says so over the picture for a moment (the game's picture stays as it is).
   if (!WritePicture(path, SurfacePixels(), DacRegisters(), reason)) {
     std::fprintf(stderr, "zolt2: cannot save the screenshot %s: %s\n", QuoteText(path, QuotedPathBytes).c_str(),
                  reason.c_str());
+    OverlayNote("screenshot not saved", ScreenshotNoteTime);
     return;
   }
   std::fprintf(stderr, "zolt2: screenshot saved as %s\n", EscapeText(path).c_str());
+  OverlayNote("saved " + path.substr(path.rfind('/') + 1), ScreenshotNoteTime);
   RecordScreenshot(path);
 }

@@ -21,6 +21,7 @@
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/pause.h"
 #include "platform/sdl/settings.h"
+#include "platform/sdl/setup_hint.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/tick_thread.h"
 #include "platform/sdl/volume.h"
@@ -53,7 +54,7 @@ void PresentIfDue() {
 // When the program next has to wake: at limit, or earlier when a frame is waiting to be shown
 // or a note over the picture is due to go.
 SteadyTime WakeTime(SteadyTime limit) {
-  if (WindowIsOpen()) limit = std::min(limit, OverlayNextChange());
+  if (WindowIsOpen()) limit = std::min({limit, OverlayNextChange(), SetupHintPoll(Clock::now())});
   if (WindowWantsFrame()) return std::min(limit, WindowNextPresentTime());
   return limit;
 }
@@ -63,6 +64,7 @@ void HoldWhilePaused() {
   if (!PauseActive() || Backend.HoldingPause) return;
   Backend.HoldingPause = true;
   while (PauseActive()) {
+    TakeAskedScreenshot();
     PresentIfDue();
     EventsWait(WakeTime(Clock::now() + std::chrono::hours(1)));
   }
@@ -96,6 +98,7 @@ void Pump() {
 
 const char* SdlOpenSurface() {
   const char* failure = WindowOpen();
+  if (failure == nullptr) SetupHintStart(Clock::now(), Replaying());
   // The speaker's thread starts only once the video part has started: SDL's list of hints has
   // no lock, the video part adds to it as it starts, and a new audio thread reads it.
   if (failure == nullptr && !Backend.AudioStarted) {

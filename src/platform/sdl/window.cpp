@@ -107,11 +107,11 @@ bool ShowsAWindow() {
 
 // The picture's place and scaling for the window's present size, in the mode chosen or the
 // default for that size.
-PictureLayout CurrentLayout() {
+PictureLayout CurrentLayout(bool automatic = false) {
   int width = ScreenWidth, height = ScreenHeight;
   if (SDL_GetRendererOutputSize(Win.Renderer, &width, &height) != 0 || width <= 0 || height <= 0)
     width = ScreenWidth, height = ScreenHeight;
-  const ScaleMode mode = Win.ModeChosen ? Win.ChosenMode : DefaultScaleMode(width, height);
+  const ScaleMode mode = Win.ModeChosen && !automatic ? Win.ChosenMode : DefaultScaleMode(width, height);
   return LayoutPicture(mode, width, height);
 }
 
@@ -351,9 +351,21 @@ void WindowChooseScaleMode(ScaleMode mode) {
 
 void WindowNextScaleMode() {
   if (Win.Renderer == nullptr) return;
-  WindowChooseScaleMode(NextScaleMode(CurrentLayout().Mode));
-  SettingChange(Setting::Scale, 1 + static_cast<int>(Win.ChosenMode));
-  std::string note = "SCALE: ";
-  for (const char c : ScaleModeName(Win.ChosenMode)) note += static_cast<char>(c - 'a' + 'A');
+  const ScaleMode next = NextScaleMode(CurrentLayout().Mode);
+  // The key comes back to the automatic choice where the modes' round reaches the mode it takes:
+  // three presses from it pass the other two modes and return to it, from then on following
+  // the window's size again.
+  const bool automatic = Win.ModeChosen && next == CurrentLayout(true).Mode;
+  std::string note = automatic ? "SCALE: AUTO (" : "SCALE: ";
+  for (const char c : ScaleModeName(next)) note += static_cast<char>(c - 'a' + 'A');
+  if (automatic) {
+    Win.ModeChosen = false;
+    Win.Damaged = true;
+    SettingChange(Setting::Scale, 0);
+    note += ')';
+  } else {
+    WindowChooseScaleMode(next);
+    SettingChange(Setting::Scale, 1 + static_cast<int>(Win.ChosenMode));
+  }
   OverlayNote(note, ScaleNoteTime);
 }
