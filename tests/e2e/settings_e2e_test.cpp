@@ -142,7 +142,9 @@ TEST_P(SettingsGame, StartsTakesTheColourKeyAndPlays) {
   EXPECT_EQ(ReadFile(Folder / "stderr.txt"), WithPath(std::string(c.StartMessage) + c.ChangeMessage, path));
   const std::string after = contents();
   // A plain file, a link, a pipe stays what it was (a missing one becomes a file).
-  if (kind_before != fs::file_type::not_found) EXPECT_EQ(kind(), kind_before);
+  if (kind_before != fs::file_type::not_found) {
+    EXPECT_EQ(kind(), kind_before);
+  }
   if (std::string(c.Afterwards).empty()) {
     EXPECT_EQ(after, before);
   } else {
