@@ -147,8 +147,8 @@ SettingsLine ReadLine(std::string_view text) {
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Calls take(line_number, line_text, line_end) for each line, line_end being "\n", "\r\n" or
-// "" for a last line without its line end; a byte-order mark before line 1 is not part of it.
+// Calls take(line_number, line_text, line_end) for each line, line_end being "\n", "\r\n", or
+// "\r" or "" for a last line without a line feed; a byte-order mark before line 1 is not part of it.
 template <typename Take>
 void ForEachLine(std::string_view text, Take take) {
   if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
@@ -157,9 +157,11 @@ void ForEachLine(std::string_view text, Take take) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     std::string_view line_end = end == std::string_view::npos ? "" : "\n";
-    if (!line.empty() && line.back() == '\r' && !line_end.empty()) {
+    // A last line ending in a carriage return alone has that for its end: so it reads the same
+    // once a line is added after it.
+    if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
-      line_end = "\r\n";
+      line_end = line_end.empty() ? "\r" : "\r\n";
     }
     take(++number, line, line_end);
     if (end == std::string_view::npos) break;
@@ -231,7 +233,7 @@ bool ComposeSettingsText(std::string_view text, const int* values, const bool* c
   bool newer = false;
   if (text.starts_with(Utf8ByteOrderMark)) composed += Utf8ByteOrderMark;
   ForEachLine(text, [&](int, std::string_view text_line, std::string_view line_end) {
-    if (first && !line_end.empty()) file_end = line_end;
+    if (first && (line_end == "\n" || line_end == "\r\n")) file_end = line_end;
     first = false;
     const SettingsLine line = ReadLine(text_line);
     newer = newer || (line.Kind == LineKind::Version && line.Value > FileVersion);
@@ -251,6 +253,7 @@ bool ComposeSettingsText(std::string_view text, const int* values, const bool* c
       if (changed[s] && !written[s]) return true;
     return false;
   }();
+  if (adds && !composed.empty() && composed.back() == '\r') composed += '\n';
   if (adds && !composed.empty() && composed.back() != '\n') composed += file_end;
   for (int s = 0; s < SettingCount; ++s)
     if (changed[s] && !written[s])

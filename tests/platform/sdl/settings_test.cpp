@@ -509,3 +509,33 @@ TEST(SettingsValues, EachSettingNamesAndReadsItsOwnValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text a change writes, as the fuzzer checks it: each line keeps its end, and writing the
+// same change again changes nothing (a last line ending in a carriage return alone among them).
+TEST(SettingsText, AChangeKeepsEachLinesEndAndWritingItAgainChangesNothing) {
+  constexpr int Count = static_cast<int>(Setting::Count);
+  int values[Count] = {40};
+  bool changed[Count] = {true};
+  const struct {
+    std::string Before, After;
+  } cases[] = {
+      {"mute = on\r", "mute = on\r\nvolume = 40\n"},
+      {"a = 1\r\nmute = on\r", "a = 1\r\nmute = on\r\nvolume = 40\r\n"},
+      {"volume = 5\r", "volume = 40\r"},
+      {"\xEF\xBB\xBF# mine", "\xEF\xBB\xBF# mine\nvolume = 40\n"},
+  };
+  for (const auto& c : cases) {
+    std::string composed, again;
+    ASSERT_TRUE(ComposeSettingsText(c.Before, values, changed, composed)) << c.Before;
+    EXPECT_EQ(composed, c.After);
+    ASSERT_TRUE(ComposeSettingsText(composed, values, changed, again));
+    EXPECT_EQ(again, composed);
+  }
+  // A newer version, even on a last line ending in a carriage return, is never written.
+  std::string composed;
+  EXPECT_FALSE(ComposeSettingsText("version = 15\r", values, changed, composed));
+}
+
+}  // namespace
