@@ -151,8 +151,6 @@ constexpr CommandLineProgram ScriptProgram{
 
 // Every value that looks like an option is refused; a refusal names the word alone, with no hint.
 constexpr CommandLineRules ScriptRules{.HintProgram = "", .DashValuesRefused = true, .ApplyOperand = ApplyScript};
-// A "#!" line holds no script.
-constexpr CommandLineRules RecordedRules{.HintProgram = "", .DashValuesRefused = true};
 
 }  // namespace
 

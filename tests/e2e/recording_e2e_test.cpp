@@ -101,6 +101,33 @@ std::vector<Picture> PicturesShownBetween(const std::string& script, long long t
 constexpr SurfaceRegion LeftHalf{0, 0, 319, 479};
 constexpr SurfaceRegion RightHalf{320, 0, 639, 479};
 
+// The window's note of a screenshot ("saved zolt2-....png", two seconds over the top of the
+// picture) is no part of the game's picture: its frame's top line, white, on surface row 24.
+constexpr int NoteTop = 24, NoteBottom = 55;
+bool ShowsScreenshotNote(const ScreenImage& screen, const SurfacePlace& surface) {
+  int white = 0;
+  const int y = surface.Top + NoteTop * surface.Scale;
+  for (int x = 0; x < 640 * surface.Scale; ++x) {
+    const uint8_t* p = screen.At(surface.Left + x, y);
+    white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+  }
+  return white >= 200 * surface.Scale;
+}
+
+// The mismatches of region, without the note's rows while the note shows.
+int MismatchesBesideNote(const ScreenImage& screen, const SurfacePlace& surface, const Picture& picture,
+                         const SurfaceRegion& region, std::string& first) {
+  if (!ShowsScreenshotNote(screen, surface)) return CountMismatches(screen, surface, picture, region, first);
+  int mismatches = 0;
+  if (region.Top < NoteTop)
+    mismatches += CountMismatches(screen, surface, picture,
+                                  {region.Left, region.Top, region.Right, std::min(region.Bottom, NoteTop - 1)}, first);
+  if (region.Bottom > NoteBottom)
+    mismatches += CountMismatches(screen, surface, picture,
+                                  {region.Left, std::max(region.Top, NoteBottom + 1), region.Right, region.Bottom}, first);
+  return mismatches;
+}
+
 // True if one of screens shows one of pictures in each half. The window shows what the game has
 // drawn at each refresh, so it can catch one view redrawn and the other not yet; each half is
 // then the same half of a picture of that span. Otherwise says how close each screen came.
@@ -111,8 +138,8 @@ constexpr SurfaceRegion RightHalf{320, 0, 639, 479};
   for (const ScreenImage& screen : screens) {
     int fewest[2] = {640 * 480, 640 * 480};
     for (const Picture& picture : pictures) {
-      fewest[0] = std::min(fewest[0], CountMismatches(screen, surface, picture, LeftHalf, first));
-      fewest[1] = std::min(fewest[1], CountMismatches(screen, surface, picture, RightHalf, first));
+      fewest[0] = std::min(fewest[0], MismatchesBesideNote(screen, surface, picture, LeftHalf, first));
+      fewest[1] = std::min(fewest[1], MismatchesBesideNote(screen, surface, picture, RightHalf, first));
     }
     if (fewest[0] == 0 && fewest[1] == 0) return ::testing::AssertionSuccess();
     closest += " " + std::to_string(fewest[0]) + "/" + std::to_string(fewest[1]);
@@ -139,6 +166,7 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   for (int round = 0; round < plan.Rounds; ++round)
     for (const Step& step : round % 2 == 0 ? plan.Round : plan.OtherRound) TypeKeys(step);
   // The last round: a little play, a screenshot of it (F12) and one from outside, then Escape.
+  // The window says "saved ..." over its picture meanwhile: the screens are compared beside it.
   TypeKeys({"z Right", 600});
   TypeKeys({"F12", 300});
   // A few screenshots, the last just before Escape.
@@ -200,7 +228,7 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
   EXPECT_EQ(fs::path(recorded.Screenshots[0].first).parent_path(), pictures);
   // The thank-you screen over the match's last picture, final score and all.
   const Picture& last_picture = replay.Shots[1];
-  EXPECT_EQ(CountMismatches(thank_you, Surface, last_picture, WholeSurface, first), 0) << first;
+  EXPECT_EQ(MismatchesBesideNote(thank_you, Surface, last_picture, WholeSurface, first), 0) << first;
 
   // Both players steered and warped, and each crashed at least twice: a crash of player 1
   // changes player 2's score and the other way round.
