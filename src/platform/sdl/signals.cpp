@@ -37,6 +37,9 @@ sigset_t WatchedSignals() {
 }  // namespace
 
 void SignalsBlock() {
+  // Past a file size limit a write fails (EFBIG), which each writer reports, instead of ending
+  // the game: the settings, a screenshot and the recording all say so in one line.
+  signal(SIGXFSZ, SIG_IGN);
   const sigset_t watched = WatchedSignals();
   pthread_sigmask(SIG_BLOCK, &watched, nullptr);
 }

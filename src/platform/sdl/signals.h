@@ -6,7 +6,7 @@ enum class SignalSeen { None, Interrupt, Terminate };
 
 // Blocks the signals (SIGINT; SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1) in the calling thread;
 // before any other thread starts, so that every thread inherits the mask and only the watching
-// thread takes them.
+// thread takes them. SIGXFSZ is ignored: a write past a file size limit fails instead.
 void SignalsBlock();
 // Installs the handlers and starts the thread that takes the signals; wake runs on that thread
 // after each one, to wake the program's thread.
