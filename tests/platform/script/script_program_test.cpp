@@ -246,6 +246,41 @@ TEST(ScriptProgram, TheSameScriptGivesTheSameOutputs) {
   EXPECT_FALSE(first.Final.Pixels.empty());
 }
 
+// A recording's choices hold against the command line: one that differs is refused in one line
+// with status 2 before the run; the same one again plays the recording as it is.
+TEST(ScriptProgram, ARecordingsChoicesHoldAgainstTheCommandLine) {
+  const ScratchFolder folder;
+  const std::string keys = "1600 Enter\n2500 y\n5000 Esc\n5100 a\n";
+  WriteFile(fs::path(folder.Path) / "computer.keys", "#! --computer 2 --level 2=hard --seed 5\n" + keys);
+  WriteFile(fs::path(folder.Path) / "people.keys",
+            "# zolt2 2.0, recorded 2026-01-01 10:00:00 UTC; play it again with zolt2-script FILE\n" + keys);
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Stderr;
+  } cases[] = {
+      {{"--computer", "both", "computer.keys"}, 2,
+       "zolt2-script: computer.keys: the recording was made with \"--computer 2 --level 2=hard --seed 5\", and "
+       "--computer both would play another match: leave it out to replay the recording\n"},
+      {{"--seed", "6", "computer.keys"}, 2,
+       "zolt2-script: computer.keys: the recording was made with \"--computer 2 --level 2=hard --seed 5\", and "
+       "--seed 6 would play another match: leave it out to replay the recording\n"},
+      {{"--computer", "1", "people.keys"}, 2,
+       "zolt2-script: people.keys: the recording was made with no choices (both players at the keys, the classic "
+       "colours), and --computer 1 would play another match: leave it out to replay the recording\n"},
+      {{"--computer", "2", "--seed", "5", "--level", "hard", "computer.keys"}, 0, ""},
+      {{"--colours", "classic", "people.keys"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = RunScriptCommand(c.Args, folder.Path);
+    EXPECT_EQ(run.Status, c.Status) << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    if (c.Status == 2) {
+      EXPECT_EQ(run.Stdout, "");
+    }
+  }
+}
+
 // A recording carries its run's choices on a "#!" line: the script plays as with those options.
 TEST(ScriptProgram, AHashBangLineMakesTheRunsChoices) {
   const std::string keys = "1600 Enter\n2500 y\n5000 Esc\n5100 a\n";
