@@ -173,7 +173,7 @@ TEST_F(Settings, AFileTheGameCannotUseIsKeptByteForByteAndAGoodOneKeepsItsForm) 
   const KeptFileCase cases[] = {
       {"a NUL byte", kept + std::string("\0", 1) + "\ncolours = distinct\n", KeptFileCase::Plain,
        " are damaged (not text)" + unused, "=", own},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\x13", 14), KeptFileCase::Plain,
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\x13", 12), KeptFileCase::Plain,
        " are damaged (not text)" + unused, "=", own},
       {"over 64 KiB", kept + "# " + std::string(64 * 1024, 'x') + "\n", KeptFileCase::Plain,
        " are damaged (larger than 64 KiB)" + unused, "=", own},
