@@ -85,6 +85,10 @@ void EventsTake(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) WindowNoteDamage(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && PauseOnFocusLoss()) PauseBegin();
       break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      SetupHintNoteKey();
+      PadsTakeEvent(event);
+      break;
     default: PadsTakeEvent(event); break;
   }
 }
