@@ -1,0 +1,456 @@
+// Deflate for palette pictures: runs and copies of the row above in one block of fixed codes.
+//
+// The screen's pictures are large areas of one colour, rows that repeat the row above, and the
+// views' detail. zlib's general search at any level spends most of its time on the even parts; two
+// candidate copies a byte (distance 1 and one row) find those at a few instructions a byte, and
+// fixed codes need no second pass. The pictures come out about twice zlib level 6's size.
+#include "platform/files/picture_file_deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr size_t MinCopy = 3;
+constexpr size_t MaxCopy = 258;
+
+// Bits in the order the stream takes them (the first bit in bit 0), and how many.
+struct Code {
+  uint32_t Bits;
+  int Length;
+};
+
+constexpr uint32_t Reversed(uint32_t code, int length) {
+  uint32_t reversed = 0;
+  for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
+  return reversed;
+}
+
+constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, 30> DistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                              33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                              1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> DistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                               6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The symbol of a copy's length (257 to 285) or distance (0 to 29), and its extra bits.
+struct Symbol {
+  int Index;
+  uint32_t Extra;
+  int ExtraLength;
+};
+
+template <size_t N>
+constexpr Symbol SymbolOf(int value, const std::array<int, N>& base, const std::array<int, N>& extra) {
+  int i = 0;
+  while (i + 1 < static_cast<int>(N) && base[i + 1] <= value) ++i;
+  return {i, static_cast<uint32_t>(value - base[i]), extra[i]};
+}
+
+constexpr std::array<Symbol, MaxCopy + 1> MakeLengthSymbols() {
+  std::array<Symbol, MaxCopy + 1> symbols{};
+  for (int n = static_cast<int>(MinCopy); n <= static_cast<int>(MaxCopy); ++n) {
+    symbols[n] = SymbolOf(n, LengthBase, LengthExtra);
+    symbols[n].Index += 257;
+  }
+  return symbols;
+}
+
+constexpr std::array<Symbol, MaxCopy + 1> LengthSymbols = MakeLengthSymbols();
+
+// Writes bits first bit first into bytes; each Put takes at most 32 bits.
+struct BitWriter {
+  uint8_t* At;
+  uint64_t Pending = 0;
+  int Count = 0;
+
+  void Put(uint64_t bits, int count) {
+    Pending |= bits << Count;
+    Count += count;
+    if (Count < 32) return;
+    for (int i = 0; i < 4; ++i) At[i] = static_cast<uint8_t>(Pending >> (8 * i));
+    At += 4;
+    Pending >>= 32;
+    Count -= 32;
+  }
+  void Put(Code code) { Put(code.Bits, code.Length); }
+  // Pads the last byte with zero bits.
+  void Finish() {
+    for (; Count > 0; Count -= 8, Pending >>= 8) *At++ = static_cast<uint8_t>(Pending);
+    Count = 0;
+  }
+};
+
+// How many bytes from at equal those from from, up to limit; eight at a time.
+inline size_t SameBytes(const uint8_t* data, size_t at, size_t from, size_t limit) {
+  size_t n = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n + 8 <= limit; n += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, data + at + n, 8);
+      std::memcpy(&b, data + from + n, 8);
+      if (a != b) return n + static_cast<size_t>(std::countr_zero(a ^ b)) / 8;
+    }
+  }
+  while (n < limit && data[at + n] == data[from + n]) ++n;
+  return n;
+}
+
+void PutBig(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+constexpr int LiteralLengthSymbols = 286;
+constexpr int DistanceSymbols = 30;
+constexpr int LengthSymbolsCount = 19;
+constexpr int MaxCodeLength = 15;
+constexpr int EndOfBlock = 256;
+constexpr size_t Window = 32768;
+// A token below 256 is a literal; else a copy: CopyToken | length << 16 | distance.
+constexpr uint32_t CopyToken = 1u << 31;
+constexpr int HashBits = 14;
+
+// The distance symbol of distance (1 to 32768): two symbols for each power of two from 4 on.
+constexpr int DistanceIndex(uint32_t distance) {
+  const uint32_t d = distance - 1;
+  if (d < 4) return static_cast<int>(d);
+  const int top = std::bit_width(d) - 1;
+  return 2 * top + static_cast<int>((d >> (top - 1)) & 1);
+}
+
+// The symbols of the distances by d - 1: one entry each below 256, else one for each 128.
+constexpr std::array<uint8_t, 512> MakeDistanceIndexes() {
+  std::array<uint8_t, 512> indexes{};
+  for (uint32_t d = 0; d < 256; ++d) indexes[d] = static_cast<uint8_t>(DistanceIndex(d + 1));
+  for (uint32_t k = 2; k < 256; ++k) indexes[256 + k] = static_cast<uint8_t>(DistanceIndex(k * 128 + 1));
+  return indexes;
+}
+
+constexpr std::array<uint8_t, 512> DistanceIndexes = MakeDistanceIndexes();
+
+Symbol DistanceSymbol(uint32_t distance) {
+  const uint32_t d = distance - 1;
+  const size_t index = DistanceIndexes[d < 256 ? d : 256 + (d >> 7)];
+  return {static_cast<int>(index), distance - static_cast<uint32_t>(DistanceBase[index]), DistanceExtra[index]};
+}
+
+// Code lengths for the frequencies, none over max_length: Huffman's, on frequencies halved
+// until the longest fits. Symbols of frequency 0 get none; at least two symbols get one, so the
+// code is complete.
+template <size_t N>
+std::array<int, N> CodeLengths(std::array<uint32_t, N> freq, int max_length) {
+  int used = 0;
+  for (uint32_t f : freq) used += f != 0 ? 1 : 0;
+  for (size_t s = 0; used < 2; ++s)
+    if (freq[s] == 0) {
+      freq[s] = 1;
+      ++used;
+    }
+  std::array<int, N> lengths{};
+  for (;;) {
+    // Leaves sorted by frequency, then the two-queue merge; parent[] links nodes to the root.
+    std::array<int, N> leaves{};
+    int count = 0;
+    for (size_t s = 0; s < N; ++s)
+      if (freq[s] != 0) leaves[count++] = static_cast<int>(s);
+    std::stable_sort(leaves.begin(), leaves.begin() + count, [&](int x, int y) { return freq[x] < freq[y]; });
+    std::array<uint64_t, 2 * N> weight{};
+    std::array<int, 2 * N> parent{};
+    for (int i = 0; i < count; ++i) weight[i] = freq[leaves[i]];
+    int next_leaf = 0, next_inner = count, end_inner = count;
+    auto take = [&]() {
+      if (next_leaf < count && (next_inner == end_inner || weight[next_leaf] <= weight[next_inner])) return next_leaf++;
+      return next_inner++;
+    };
+    for (int k = 0; k < count - 1; ++k) {
+      const int x = take(), y = take();
+      weight[end_inner] = weight[x] + weight[y];
+      parent[x] = parent[y] = end_inner;
+      ++end_inner;
+    }
+    // Depths from the root (the last node) down: every parent comes after its children.
+    std::array<int, 2 * N> depth{};
+    for (int node = end_inner - 2; node >= 0; --node) depth[node] = depth[parent[node]] + 1;
+    int longest = 0;
+    for (int i = 0; i < count; ++i) {
+      lengths[leaves[i]] = depth[i];
+      longest = std::max(longest, depth[i]);
+    }
+    if (longest <= max_length) return lengths;
+    for (uint32_t& f : freq)
+      if (f != 0) f = (f + 1) / 2;
+    lengths = {};
+  }
+}
+
+// The canonical codes of the lengths, in the order the stream takes their bits.
+template <size_t N>
+std::array<Code, N> CanonicalCodes(const std::array<int, N>& lengths) {
+  std::array<int, MaxCodeLength + 1> count{};
+  for (int length : lengths) ++count[length];
+  count[0] = 0;
+  std::array<uint32_t, MaxCodeLength + 2> next{};
+  for (int bits = 1; bits <= MaxCodeLength; ++bits) next[bits + 1] = (next[bits] + count[bits]) << 1;
+  std::array<Code, N> codes{};
+  for (size_t s = 0; s < N; ++s) {
+    const int length = lengths[s];
+    if (length != 0) codes[s] = {Reversed(next[length]++, length), length};
+  }
+  return codes;
+}
+
+// The rows with their filter bytes, the tokens found in them, and the last place of each hash of
+// four bytes (plus one; 0 for none), kept from picture to picture.
+struct DeflateScratch {
+  std::vector<uint8_t> Rows;
+  std::vector<uint32_t> Tokens;
+  std::array<uint32_t, 1u << HashBits> LastAt;
+};
+
+DeflateScratch Scratch;
+
+uint32_t HashOf(const uint8_t* at) {
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+  return (v * 2654435761u) >> (32 - HashBits);
+}
+
+// Literals and copies of data, greedily: at each byte the longest of a run, a copy of the row
+// above and a copy from the last place with the same hash of four bytes, where one reaches MinCopy.
+void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uint32_t>& tokens,
+                std::array<uint32_t, LiteralLengthSymbols>& literal_freq, std::array<uint32_t, DistanceSymbols>& distance_freq) {
+  tokens.clear();
+  std::array<uint32_t, 1u << HashBits>& last_at = Scratch.LastAt;
+  last_at.fill(0);
+  size_t at = 0;
+  // Whether a copy from from reaches MinCopy, before its length is counted: most bytes of the
+  // views start no copy.
+  auto starts_copy = [data](size_t here, size_t from) {
+    return data[here] == data[from] && data[here + 1] == data[from + 1] && data[here + 2] == data[from + 2];
+  };
+  while (at < size) {
+    const size_t limit = std::min(MaxCopy, size - at);
+    size_t length = 0, distance = 0;
+    if (limit >= MinCopy) {
+      if (at >= 1 && starts_copy(at, at - 1)) {
+        length = SameBytes(data, at, at - 1, limit);
+        distance = 1;
+      }
+      if (length < limit && at >= stride && starts_copy(at, at - stride)) {
+        const size_t above = SameBytes(data, at, at - stride, limit);
+        if (above > length) {
+          length = above;
+          distance = stride;
+        }
+      }
+      if (length < limit && at + 4 <= size) {
+        uint32_t& slot = last_at[HashOf(data + at)];
+        const size_t before = slot;
+        slot = static_cast<uint32_t>(at + 1);
+        if (before != 0 && at + 1 - before <= Window && starts_copy(at, before - 1)) {
+          const size_t found = SameBytes(data, at, before - 1, limit);
+          if (found > length) {
+            length = found;
+            distance = at + 1 - before;
+          }
+        }
+      }
+    }
+    if (length < MinCopy) {
+      tokens.push_back(data[at]);
+      ++literal_freq[data[at]];
+      ++at;
+      continue;
+    }
+    tokens.push_back(CopyToken | static_cast<uint32_t>(length) << 16 | static_cast<uint32_t>(distance - 1));
+    ++literal_freq[LengthSymbols[length].Index];
+    ++distance_freq[DistanceSymbol(static_cast<uint32_t>(distance)).Index];
+    at += length;
+  }
+}
+
+// The block's header: how many codes, the code of the code lengths, then the lengths of both
+// codes in that code (runs of zeros and of repeats shortened).
+void PutCodeLengths(BitWriter& writer, const std::array<int, LiteralLengthSymbols>& literal_lengths,
+                    const std::array<int, DistanceSymbols>& distance_lengths) {
+  int literal_count = LiteralLengthSymbols, distance_count = DistanceSymbols;
+  while (literal_count > 257 && literal_lengths[literal_count - 1] == 0) --literal_count;
+  while (distance_count > 1 && distance_lengths[distance_count - 1] == 0) --distance_count;
+  std::vector<int> all(literal_lengths.begin(), literal_lengths.begin() + literal_count);
+  all.insert(all.end(), distance_lengths.begin(), distance_lengths.begin() + distance_count);
+  // Symbols 0 to 15 a length, 16 the last length 3 to 6 times, 17 and 18 zeros 3 to 10 and 11 to 138 times.
+  struct Item {
+    int Symbol, Extra;
+  };
+  std::vector<Item> items;
+  for (size_t i = 0; i < all.size();) {
+    size_t n = 1;
+    while (i + n < all.size() && all[i + n] == all[i]) ++n;
+    if (all[i] == 0 && n >= 3) {
+      const size_t take = std::min<size_t>(n, 138);
+      items.push_back(take >= 11 ? Item{18, static_cast<int>(take - 11)} : Item{17, static_cast<int>(take - 3)});
+      i += take;
+    } else if (all[i] != 0 && n >= 4) {
+      const size_t take = std::min<size_t>(n - 1, 6);
+      items.push_back({all[i], 0});
+      items.push_back({16, static_cast<int>(take - 3)});
+      i += take + 1;
+    } else {
+      items.push_back({all[i], 0});
+      ++i;
+    }
+  }
+  std::array<uint32_t, LengthSymbolsCount> freq{};
+  for (const Item& item : items) ++freq[item.Symbol];
+  const std::array<int, LengthSymbolsCount> lengths = CodeLengths(freq, 7);
+  const std::array<Code, LengthSymbolsCount> codes = CanonicalCodes(lengths);
+  static constexpr std::array<int, LengthSymbolsCount> Order = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
+  int order_count = LengthSymbolsCount;
+  while (order_count > 4 && lengths[Order[order_count - 1]] == 0) --order_count;
+  writer.Put(static_cast<uint32_t>(literal_count - 257), 5);
+  writer.Put(static_cast<uint32_t>(distance_count - 1), 5);
+  writer.Put(static_cast<uint32_t>(order_count - 4), 4);
+  for (int i = 0; i < order_count; ++i) writer.Put(static_cast<uint32_t>(lengths[Order[i]]), 3);
+  static constexpr std::array<int, 3> ExtraBits = {2, 3, 7};
+  for (const Item& item : items) {
+    writer.Put(codes[item.Symbol]);
+    if (item.Symbol >= 16) writer.Put(static_cast<uint32_t>(item.Extra), ExtraBits[item.Symbol - 16]);
+  }
+}
+
+}  // namespace
+
+void AppendPictureZlib(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height) {
+  const size_t stride = static_cast<size_t>(width) + 1;
+  std::vector<uint8_t>& rows = Scratch.Rows;
+  rows.resize(stride * static_cast<size_t>(height));
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    rows[y * stride] = 0;
+    std::memcpy(&rows[y * stride + 1], pixels + y * static_cast<size_t>(width), static_cast<size_t>(width));
+  }
+  const size_t size = rows.size();
+  const uint8_t* data = rows.data();
+
+  std::array<uint32_t, LiteralLengthSymbols> literal_freq{};
+  std::array<uint32_t, DistanceSymbols> distance_freq{};
+  FindTokens(data, size, stride, Scratch.Tokens, literal_freq, distance_freq);
+  literal_freq[EndOfBlock] = 1;
+  const std::array<int, LiteralLengthSymbols> literal_lengths = CodeLengths(literal_freq, MaxCodeLength);
+  const std::array<int, DistanceSymbols> distance_lengths = CodeLengths(distance_freq, MaxCodeLength);
+  const std::array<Code, LiteralLengthSymbols> literal_codes = CanonicalCodes(literal_lengths);
+  const std::array<Code, DistanceSymbols> distance_codes = CanonicalCodes(distance_lengths);
+  // A copy's length code with its extra bits and its distance code with its extra bits.
+  std::array<Code, MaxCopy + 1> length_codes{};
+  for (size_t n = MinCopy; n <= MaxCopy; ++n) {
+    const Symbol& s = LengthSymbols[n];
+    const Code& c = literal_codes[static_cast<size_t>(s.Index)];
+    length_codes[n] = {c.Bits | s.Extra << c.Length, c.Length + s.ExtraLength};
+  }
+
+  // The header (deflate, 32K window, no dictionary), the block, the checksum. A token takes at
+  // most 15 + 5 + 15 + 13 bits; the header at most 5 + 5 + 4 + 19 x 3 + 316 x 14 bits.
+  const size_t start = out.size();
+  out.resize(start + 2 + Scratch.Tokens.size() * 6 + 1024 + 4);
+  out[start] = 0x78;
+  out[start + 1] = 0x01;
+  BitWriter writer{out.data() + start + 2};
+  writer.Put(1, 1);  // the last block
+  writer.Put(2, 2);  // of its own codes
+  PutCodeLengths(writer, literal_lengths, distance_lengths);
+  for (uint32_t token : Scratch.Tokens) {
+    if (token < CopyToken) {
+      writer.Put(literal_codes[token]);
+      continue;
+    }
+    writer.Put(length_codes[(token >> 16) & 0x1FF]);
+    const Symbol distance = DistanceSymbol((token & 0xFFFF) + 1);
+    const Code& c = distance_codes[static_cast<size_t>(distance.Index)];
+    writer.Put(c.Bits | distance.Extra << c.Length, c.Length + distance.ExtraLength);
+  }
+  writer.Put(literal_codes[EndOfBlock]);
+  writer.Finish();
+  PutBig(writer.At, PictureAdler32(data, size));
+  out.resize(static_cast<size_t>(writer.At + 4 - out.data()));
+}
+
+uint32_t PictureAdler32(const uint8_t* data, size_t size) {
+  constexpr uint32_t Modulus = 65521;
+  // A block's two sums at once: a grows by the block's sum, b by the block's length times a
+  // plus each byte weighted by how many of the block's sums it enters (n - i for byte i). Blocks
+  // of 4096 bytes keep the weighted sum below 255 x 4096 x 4097 / 2 < 2^31.
+  constexpr size_t Block = 4096;
+  uint64_t a = 1, b = 0;
+  while (size > 0) {
+    const size_t n = std::min(size, Block);
+    uint32_t sum = 0, weighted = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: their sum, and their weighted sum as (n - i - 16) x the sum plus
+    // 16 - k for the byte k of the step.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_weights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i high_weights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    __m128i sums = zero, steps = zero, weights = zero;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      // Each step's sum counts once for every later step: accumulated before this one is added.
+      steps = _mm_add_epi32(steps, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+      weights = _mm_add_epi32(weights, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), low_weights));
+      weights = _mm_add_epi32(weights, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), high_weights));
+    }
+    alignas(16) uint32_t lanes[3][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), steps);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weights);
+    sum = lanes[0][0] + lanes[0][2];
+    // The steps' bytes: weight 16 for each later step, plus their place within the step; the
+    // bytes after the steps add n - i for the steps' sum.
+    weighted = 16 * (lanes[1][0] + lanes[1][2]) + lanes[2][0] + lanes[2][1] + lanes[2][2] + lanes[2][3] +
+               static_cast<uint32_t>(n - i) * sum;
+#endif
+    for (; i < n; ++i) {
+      sum += data[i];
+      weighted += static_cast<uint32_t>(n - i) * data[i];
+    }
+    b = (b + n * a + weighted) % Modulus;
+    a = (a + sum) % Modulus;
+    data += n;
+    size -= n;
+  }
+  return static_cast<uint32_t>(b << 16 | a);
+}
+
+uint32_t PictureCrc32(const uint8_t* data, size_t size) {
+  // Four tables: table k is the CRC of a byte followed by k zero bytes, so four bytes go at once.
+  static const std::array<std::array<uint32_t, 256>, 4> Tables = [] {
+    std::array<std::array<uint32_t, 256>, 4> tables{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      tables[0][n] = c;
+    }
+    for (uint32_t n = 0; n < 256; ++n)
+      for (size_t k = 1; k < 4; ++k) tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
+    return tables;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    c ^= static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+         static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
+    c = Tables[3][c & 0xFF] ^ Tables[2][(c >> 8) & 0xFF] ^ Tables[1][(c >> 16) & 0xFF] ^ Tables[0][c >> 24];
+  }
+  for (; i < size; ++i) c = Tables[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
