@@ -90,9 +90,17 @@ struct BitWriter {
   }
 };
 
-// How many bytes from at equal those from from, up to limit; eight at a time.
+// How many bytes from at equal those from from, up to limit; sixteen or eight at a time.
 inline size_t SameBytes(const uint8_t* data, size_t at, size_t from, size_t limit) {
   size_t n = 0;
+#if defined(__SSE2__)
+  for (; n + 16 <= limit; n += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + n));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    if (equal != 0xFFFF) return n + static_cast<size_t>(std::countr_zero(~equal));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; n + 8 <= limit; n += 8) {
       uint64_t a, b;
@@ -115,7 +123,8 @@ constexpr int LengthSymbolsCount = 19;
 constexpr int MaxCodeLength = 15;
 constexpr int EndOfBlock = 256;
 constexpr size_t Window = 32768;
-// A token below 256 is a literal; else a copy: CopyToken | length << 16 | distance.
+// A token below 256 is a literal; else a copy: CopyToken | distance symbol << 24 | length << 15
+// | distance - 1.
 constexpr uint32_t CopyToken = 1u << 31;
 constexpr int HashBits = 14;
 
@@ -137,10 +146,9 @@ constexpr std::array<uint8_t, 512> MakeDistanceIndexes() {
 
 constexpr std::array<uint8_t, 512> DistanceIndexes = MakeDistanceIndexes();
 
-Symbol DistanceSymbol(uint32_t distance) {
+int DistanceSymbolOf(uint32_t distance) {
   const uint32_t d = distance - 1;
-  const size_t index = DistanceIndexes[d < 256 ? d : 256 + (d >> 7)];
-  return {static_cast<int>(index), distance - static_cast<uint32_t>(DistanceBase[index]), DistanceExtra[index]};
+  return DistanceIndexes[d < 256 ? d : 256 + (d >> 7)];
 }
 
 // Code lengths for the frequencies, none over max_length: Huffman's, on frequencies halved
@@ -232,20 +240,25 @@ void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uin
   std::array<uint32_t, 1u << HashBits>& last_at = Scratch.LastAt;
   last_at.fill(0);
   size_t at = 0;
-  // Whether a copy from from reaches MinCopy, before its length is counted: most bytes of the
-  // views start no copy.
-  auto starts_copy = [data](size_t here, size_t from) {
-    return data[here] == data[from] && data[here + 1] == data[from + 1] && data[here + 2] == data[from + 2];
+  // Whether a copy from from can reach MinCopy and pass the longest found so far, before its
+  // length is counted: most bytes of the views start no copy, and most copies pass no other.
+  size_t length = 0;
+  auto may_pass = [data, &length](size_t here, size_t from) {
+    // One test of all four bytes rather than a branch for each: which of them differs is
+    // unpredictable.
+    return ((data[here + length] ^ data[from + length]) | (data[here] ^ data[from]) |
+            (data[here + 1] ^ data[from + 1]) | (data[here + 2] ^ data[from + 2])) == 0;
   };
   while (at < size) {
     const size_t limit = std::min(MaxCopy, size - at);
-    size_t length = 0, distance = 0;
+    size_t distance = 0;
+    length = 0;
     if (limit >= MinCopy) {
-      if (at >= 1 && starts_copy(at, at - 1)) {
+      if (at >= 1 && may_pass(at, at - 1)) {
         length = SameBytes(data, at, at - 1, limit);
         distance = 1;
       }
-      if (length < limit && at >= stride && starts_copy(at, at - stride)) {
+      if (length < limit && at >= stride && may_pass(at, at - stride)) {
         const size_t above = SameBytes(data, at, at - stride, limit);
         if (above > length) {
           length = above;
@@ -256,7 +269,7 @@ void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uin
         uint32_t& slot = last_at[HashOf(data + at)];
         const size_t before = slot;
         slot = static_cast<uint32_t>(at + 1);
-        if (before != 0 && at + 1 - before <= Window && starts_copy(at, before - 1)) {
+        if (before != 0 && at + 1 - before <= Window && may_pass(at, before - 1)) {
           const size_t found = SameBytes(data, at, before - 1, limit);
           if (found > length) {
             length = found;
@@ -271,9 +284,11 @@ void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uin
       ++at;
       continue;
     }
-    tokens.push_back(CopyToken | static_cast<uint32_t>(length) << 16 | static_cast<uint32_t>(distance - 1));
+    const int symbol = DistanceSymbolOf(static_cast<uint32_t>(distance));
+    tokens.push_back(CopyToken | static_cast<uint32_t>(symbol) << 24 | static_cast<uint32_t>(length) << 15 |
+                     static_cast<uint32_t>(distance - 1));
     ++literal_freq[LengthSymbols[length].Index];
-    ++distance_freq[DistanceSymbol(static_cast<uint32_t>(distance)).Index];
+    ++distance_freq[symbol];
     at += length;
   }
 }
@@ -372,10 +387,11 @@ void AppendPictureZlib(std::vector<uint8_t>& out, const uint8_t* pixels, int wid
       writer.Put(literal_codes[token]);
       continue;
     }
-    writer.Put(length_codes[(token >> 16) & 0x1FF]);
-    const Symbol distance = DistanceSymbol((token & 0xFFFF) + 1);
-    const Code& c = distance_codes[static_cast<size_t>(distance.Index)];
-    writer.Put(c.Bits | distance.Extra << c.Length, c.Length + distance.ExtraLength);
+    writer.Put(length_codes[(token >> 15) & 0x1FF]);
+    const size_t symbol = (token >> 24) & 0x1F;
+    const Code& c = distance_codes[symbol];
+    const uint32_t extra = (token & 0x7FFF) + 1 - static_cast<uint32_t>(DistanceBase[symbol]);
+    writer.Put(c.Bits | extra << c.Length, c.Length + DistanceExtra[symbol]);
   }
   writer.Put(literal_codes[EndOfBlock]);
   writer.Finish();
