@@ -1,9 +1,11 @@
-// Deflate for palette pictures: runs and copies of the row above in one block of fixed codes.
+// Deflate for palette pictures: runs, copies of the row above and hashed copies, in one block.
 //
-// The screen's pictures are large areas of one colour, rows that repeat the row above, and the
-// views' detail. zlib's general search at any level spends most of its time on the even parts; two
-// candidate copies a byte (distance 1 and one row) find those at a few instructions a byte, and
-// fixed codes need no second pass. The pictures come out about twice zlib level 6's size.
+// The screen's pictures are large areas of one colour, rows that repeat the row above, two views
+// on one backdrop, and the balls' detail. zlib's search at any level spends most of its time on
+// the even parts; three candidates a copy (the run, the row above, one hashed place, no chains)
+// find those at a few instructions a byte. Greedy copies without zlib's chains and lazy matches
+// make the pictures about 1.4 to 1.6 times zlib level 6's size, at several times its speed (see
+// bench/picture_bench.cpp).
 #include "platform/files/picture_file_deflate.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include <vector>
 
 // Appends to out the zlib stream of the picture's rows (width x height palette indices, row by
-// row), each row behind filter byte 0. One deflate block of fixed codes: every byte is a literal
-// or the start of a copy of the byte before (a run) or of the one a row above, whichever reaches
-// further, so the cost follows the picture's detail rather than its size. The same input always
-// gives the same bytes.
+// row), each row behind filter byte 0. One deflate block under Huffman codes made for it: each
+// byte is a literal or starts the longest of three copies (a run of the byte before, the row
+// above, the last place with the same four bytes), so the cost follows the picture's detail
+// rather than its size. The same input always gives the same bytes.
 void AppendPictureZlib(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height);
 
 // The Adler-32 checksum of data, as zlib defines it.
