@@ -1,5 +1,6 @@
-// Writing a picture of a match: the pictures' own deflate against zlib at its levels, strategies
-// and PNG filters, on the same screen. Each case reports the compressed size as "bytes".
+// Writing a picture of a match: the pictures' own deflate, for a new picture and for a match's
+// next frame, against zlib at its levels, strategies and PNG filters on the same screen. Each
+// case reports the compressed size as "bytes".
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -18,30 +19,59 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The screen of a match with balls on both views: its arena, ball sizes and ball count.
-const uint8_t* MatchScreen(benchmark::State& state) {
-  UseBenchSizes(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
-  LaySpiralTrails(static_cast<int16_t>(state.range(2)));
+Bytes MatchScreen(int16_t arena, int16_t ball, int16_t balls) {
+  UseBenchSizes(arena, ball);
+  LaySpiralTrails(balls);
   RenderViews();
-  return SurfacePixels();
+  return Bytes(SurfacePixels(), SurfacePixels() + ScreenWidth * ScreenHeight);
 }
 
-void ScreenCases(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"arena", "ball", "balls"});
-  b->Args({110, 8, 200})->Args({110, 12, 2000});
-  b->Unit(benchmark::kMicrosecond);
-}
-
-void BM_PictureDeflate(benchmark::State& state) {
-  const uint8_t* screen = MatchScreen(state);
+// A whole new picture each time (nothing kept from the one before), and a match's next frame:
+// the screen with one more ball on it, after the one before.
+void BM_PictureDeflateNew(benchmark::State& state) {
+  const Bytes screen = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
+                                   static_cast<int16_t>(state.range(2)));
+  // The screen with a pixel of every row changed.
+  Bytes other = screen;
+  for (int y = 0; y < ScreenHeight; ++y) other[static_cast<size_t>(y) * ScreenWidth] ^= 1;
   Bytes out;
   for (auto _ : state) {
+    state.PauseTiming();
     out.clear();
-    AppendPictureZlib(out, screen, ScreenWidth, ScreenHeight);
+    AppendPictureZlib(out, other.data(), ScreenWidth, ScreenHeight);
+    out.clear();
+    state.ResumeTiming();
+    AppendPictureZlib(out, screen.data(), ScreenWidth, ScreenHeight);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_PictureDeflate)->Apply(ScreenCases);
+
+void BM_PictureDeflateNextFrame(benchmark::State& state) {
+  const auto balls = static_cast<int16_t>(state.range(2));
+  const Bytes before = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)), balls);
+  const Bytes screen = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
+                                   static_cast<int16_t>(balls + 1));
+  Bytes out;
+  for (auto _ : state) {
+    state.PauseTiming();
+    out.clear();
+    AppendPictureZlib(out, before.data(), ScreenWidth, ScreenHeight);
+    out.clear();
+    state.ResumeTiming();
+    AppendPictureZlib(out, screen.data(), ScreenWidth, ScreenHeight);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+void ScreenCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"arena", "ball", "balls"});
+  b->Args({110, 8, 200})->Args({110, 12, 1999});
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_PictureDeflateNew)->Apply(ScreenCases);
+BENCHMARK(BM_PictureDeflateNextFrame)->Apply(ScreenCases);
 
 // The rows behind PNG filter bytes: 0 none, 1 sub (less the byte to the left), 2 up (less the byte above).
 Bytes FilteredRows(const uint8_t* screen, int filter) {
@@ -61,10 +91,7 @@ Bytes FilteredRows(const uint8_t* screen, int filter) {
 
 // zlib on the filtered rows, as libpng would call it: filter, level, strategy.
 void BM_PictureZlib(benchmark::State& state) {
-  UseBenchSizes(110, 8);
-  LaySpiralTrails(200);
-  RenderViews();
-  const Bytes rows = FilteredRows(SurfacePixels(), static_cast<int>(state.range(0)));
+  const Bytes rows = FilteredRows(MatchScreen(110, 8, 200).data(), static_cast<int>(state.range(0)));
   Bytes out(compressBound(static_cast<uLong>(rows.size())));
   size_t size = 0;
   for (auto _ : state) {

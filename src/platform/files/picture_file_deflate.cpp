@@ -2,10 +2,12 @@
 //
 // The screen's pictures are large areas of one colour, rows that repeat the row above, two views
 // on one backdrop, and the balls' detail. zlib's search at any level spends most of its time on
-// the even parts; three candidates a copy (the run, the row above, one hashed place, no chains)
-// find those at a few instructions a byte. Greedy copies without zlib's chains and lazy matches
-// make the pictures about 1.4 to 1.6 times zlib level 6's size, at several times its speed (see
-// bench/picture_bench.cpp).
+// the even parts; three candidates a copy (the run, the row above, one hashed place in this row
+// or the one above, no chains) find those at a few instructions a byte. Copies that reach no
+// further back than the row above make a row's tokens depend on two rows only, so the frames of
+// a match, which change a few dozen rows of 480 from one to the next, find tokens for those rows
+// alone. Greedy copies without zlib's chains, lazy matches and far copies make the pictures
+// about 1.7 to 2.1 times zlib level 6's size, at several times its speed (bench/picture_bench.cpp).
 #include "platform/files/picture_file_deflate.h"
 
 #include <algorithm>
@@ -128,7 +130,7 @@ constexpr size_t Window = 32768;
 // A token below 256 is a literal; else a copy: CopyToken | distance symbol << 24 | length << 15
 // | distance - 1.
 constexpr uint32_t CopyToken = 1u << 31;
-constexpr int HashBits = 14;
+constexpr int HashBits = 13;
 
 // The distance symbol of distance (1 to 32768): two symbols for each power of two from 4 on.
 constexpr int DistanceIndex(uint32_t distance) {
@@ -218,15 +220,46 @@ std::array<Code, N> CanonicalCodes(const std::array<int, N>& lengths) {
   return codes;
 }
 
-// The rows with their filter bytes, the tokens found in them, and the last place of each hash of
-// four bytes (plus one; 0 for none), kept from picture to picture.
+// The last picture's rows with their filter bytes, each row's tokens and Adler-32 parts, and
+// the last place of each hash of four bytes: the serial number of its row in the high 16 bits,
+// its column plus one in the low 16 (rows are shorter than 65535 bytes). A row's tokens depend on that row and the one above alone (its
+// copies reach back into no row before), so a row that is the same as in the last picture,
+// under a row that is too, keeps them.
 struct DeflateScratch {
+  int Width = 0, Height = 0;
   std::vector<uint8_t> Rows;
-  std::vector<uint32_t> Tokens;
-  std::array<uint32_t, 1u << HashBits> LastAt;
+  std::vector<std::vector<uint32_t>> RowTokens;
+  std::vector<AdlerParts> RowAdler;
+  std::array<uint32_t, 1u << HashBits> LastAt{};
+  uint32_t RowSerial = 0;
+  size_t SerialRow = 0;  // the row of the last serial number given, plus one; 0 for none
+  // How often each symbol comes in all rows' tokens, and how many tokens there are.
+  std::array<uint32_t, LiteralLengthSymbols> LiteralFreq{};
+  std::array<uint32_t, DistanceSymbols> DistanceFreq{};
+  size_t TokenCount = 0;
 };
 
 DeflateScratch Scratch;
+
+// Takes a row's tokens out of the frequencies (FindRowTokens counts them in).
+void UncountTokens(const std::vector<uint32_t>& tokens) {
+  for (uint32_t token : tokens) {
+    if (token < CopyToken) {
+      --Scratch.LiteralFreq[token];
+    } else {
+      --Scratch.LiteralFreq[LengthSymbols[(token >> 15) & 0x1FF].Index];
+      --Scratch.DistanceFreq[(token >> 24) & 0x1F];
+    }
+  }
+  Scratch.TokenCount -= tokens.size();
+}
+
+// The next serial number, for row y.
+uint32_t NextRowSerial(size_t y) {
+  ++Scratch.RowSerial;
+  Scratch.SerialRow = y + 1;
+  return Scratch.RowSerial << 16;
+}
 
 uint32_t HashOf(const uint8_t* at) {
   uint32_t v;
@@ -234,14 +267,30 @@ uint32_t HashOf(const uint8_t* at) {
   return (v * 2654435761u) >> (32 - HashBits);
 }
 
-// Literals and copies of data, greedily: at each byte the longest of a run, a copy of the row
-// above and a copy from the last place with the same hash of four bytes, where one reaches MinCopy.
-void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uint32_t>& tokens,
-                std::array<uint32_t, LiteralLengthSymbols>& literal_freq, std::array<uint32_t, DistanceSymbols>& distance_freq) {
+// The row's hashes as finding its tokens left them: each token's start that has four bytes of
+// the row from it, in order, under the row's serial number.
+void ReplayRowHashes(const uint8_t* data, size_t y, size_t stride, const std::vector<uint32_t>& tokens) {
+  const uint32_t serial = NextRowSerial(y);
+  const size_t start = y * stride, end = start + stride;
+  size_t at = start;
+  for (uint32_t token : tokens) {
+    if (at + 4 <= end) Scratch.LastAt[HashOf(data + at)] = serial | static_cast<uint32_t>(at - start + 1);
+    at += token < CopyToken ? 1 : (token >> 15) & 0x1FF;
+  }
+}
+
+// Literals and copies of row y (stride bytes), greedily: at each byte the longest of a run, a
+// copy of the row above and a copy from the last place in this row or the one above with the
+// same hash of four bytes, where one reaches MinCopy. No copy reaches past the row's end.
+void FindRowTokens(const uint8_t* data, size_t y, size_t stride, std::vector<uint32_t>& tokens) {
   tokens.clear();
+  // The row above's hashes, unless they were the last ones made.
+  if (y > 0 && Scratch.SerialRow != y) ReplayRowHashes(data, y - 1, stride, Scratch.RowTokens[y - 1]);
+  const uint32_t above_serial = y > 0 ? Scratch.RowSerial << 16 : 0;
+  const uint32_t serial = NextRowSerial(y);
   std::array<uint32_t, 1u << HashBits>& last_at = Scratch.LastAt;
-  last_at.fill(0);
-  size_t at = 0;
+  const size_t start = y * stride;
+  const size_t end = start + stride;
   // Whether a copy from from can reach MinCopy and pass the longest found so far, before its
   // length is counted: most bytes of the views start no copy, and most copies pass no other.
   size_t length = 0;
@@ -251,8 +300,8 @@ void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uin
     return ((data[here + length] ^ data[from + length]) | (data[here] ^ data[from]) |
             (data[here + 1] ^ data[from + 1]) | (data[here + 2] ^ data[from + 2])) == 0;
   };
-  while (at < size) {
-    const size_t limit = std::min(MaxCopy, size - at);
+  for (size_t at = start; at < end;) {
+    const size_t limit = std::min(MaxCopy, end - at);
     size_t distance = 0;
     length = 0;
     if (limit >= MinCopy) {
@@ -267,32 +316,38 @@ void FindTokens(const uint8_t* data, size_t size, size_t stride, std::vector<uin
           distance = stride;
         }
       }
-      if (length < limit && at + 4 <= size) {
+      if (at + 4 <= end) {
         uint32_t& slot = last_at[HashOf(data + at)];
-        const size_t before = slot;
-        slot = static_cast<uint32_t>(at + 1);
-        if (before != 0 && at + 1 - before <= Window && may_pass(at, before - 1)) {
-          const size_t found = SameBytes(data, at, before - 1, limit);
+        const uint32_t seen = slot;
+        slot = serial | static_cast<uint32_t>(at - start + 1);
+        const uint32_t seen_serial = seen & 0xFFFF0000u;
+        // Column plus one of this row or of the one above; 0 (never filled) passes neither test.
+        const size_t seen_column = seen & 0xFFFFu;
+        const size_t before = (seen_serial == serial ? start : start - stride) + seen_column - 1;
+        if (length < limit && seen_column != 0 && (seen_serial == serial || (seen_serial == above_serial && y > 0)) &&
+            at - before <= Window && may_pass(at, before)) {
+          const size_t found = SameBytes(data, at, before, limit);
           if (found > length) {
             length = found;
-            distance = at + 1 - before;
+            distance = at - before;
           }
         }
       }
     }
     if (length < MinCopy) {
       tokens.push_back(data[at]);
-      ++literal_freq[data[at]];
+      ++Scratch.LiteralFreq[data[at]];
       ++at;
       continue;
     }
     const int symbol = DistanceSymbolOf(static_cast<uint32_t>(distance));
     tokens.push_back(CopyToken | static_cast<uint32_t>(symbol) << 24 | static_cast<uint32_t>(length) << 15 |
                      static_cast<uint32_t>(distance - 1));
-    ++literal_freq[LengthSymbols[length].Index];
-    ++distance_freq[symbol];
+    ++Scratch.LiteralFreq[LengthSymbols[length].Index];
+    ++Scratch.DistanceFreq[symbol];
     at += length;
   }
+  Scratch.TokenCount += tokens.size();
 }
 
 // The block's header: how many codes, the code of the code lengths, then the lengths of both
@@ -349,18 +404,46 @@ void PutCodeLengths(BitWriter& writer, const std::array<int, LiteralLengthSymbol
 
 void AppendPictureZlib(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height) {
   const size_t stride = static_cast<size_t>(width) + 1;
-  std::vector<uint8_t>& rows = Scratch.Rows;
-  rows.resize(stride * static_cast<size_t>(height));
-  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-    rows[y * stride] = 0;
-    std::memcpy(&rows[y * stride + 1], pixels + y * static_cast<size_t>(width), static_cast<size_t>(width));
+  const size_t row_count = static_cast<size_t>(height);
+  const bool same_shape = Scratch.Width == width && Scratch.Height == height;
+  if (!same_shape) {
+    Scratch.Rows.resize(stride * row_count);
+    Scratch.RowTokens.assign(row_count, {});
+    Scratch.LiteralFreq = {};
+    Scratch.DistanceFreq = {};
+    Scratch.TokenCount = 0;
+    Scratch.RowAdler.resize(row_count);
+    Scratch.Width = width;
+    Scratch.Height = height;
   }
-  const size_t size = rows.size();
-  const uint8_t* data = rows.data();
+  uint8_t* data = Scratch.Rows.data();
+  Scratch.SerialRow = 0;
+  // A picture takes at most two serial numbers a row; before they could wrap, every slot is
+  // emptied, so that none looks as if a row of this picture had filled it.
+  if (Scratch.RowSerial + 2 * row_count + 2 > 0xFFFFu) {
+    Scratch.LastAt.fill(0);
+    Scratch.RowSerial = 0;
+  }
+  bool above_changed = false;
+  for (size_t y = 0; y < row_count; ++y) {
+    uint8_t* row = data + y * stride;
+    const uint8_t* source = pixels + y * static_cast<size_t>(width);
+    const bool changed = !same_shape || std::memcmp(row + 1, source, static_cast<size_t>(width)) != 0;
+    if (changed) {
+      row[0] = 0;
+      std::memcpy(row + 1, source, static_cast<size_t>(width));
+      Scratch.RowAdler[y] = AdlerPartsOf(row, stride);
+    }
+    if (changed || above_changed) {
+      UncountTokens(Scratch.RowTokens[y]);
+      FindRowTokens(data, y, stride, Scratch.RowTokens[y]);
+    }
+    above_changed = changed;
+  }
 
-  std::array<uint32_t, LiteralLengthSymbols> literal_freq{};
-  std::array<uint32_t, DistanceSymbols> distance_freq{};
-  FindTokens(data, size, stride, Scratch.Tokens, literal_freq, distance_freq);
+  std::array<uint32_t, LiteralLengthSymbols> literal_freq = Scratch.LiteralFreq;
+  const std::array<uint32_t, DistanceSymbols>& distance_freq = Scratch.DistanceFreq;
+  const size_t token_count = Scratch.TokenCount;
   literal_freq[EndOfBlock] = 1;
   const std::array<int, LiteralLengthSymbols> literal_lengths = CodeLengths(literal_freq, MaxCodeLength);
   const std::array<int, DistanceSymbols> distance_lengths = CodeLengths(distance_freq, MaxCodeLength);
@@ -377,37 +460,44 @@ void AppendPictureZlib(std::vector<uint8_t>& out, const uint8_t* pixels, int wid
   // The header (deflate, 32K window, no dictionary), the block, the checksum. A token takes at
   // most 15 + 5 + 15 + 13 bits; the header at most 5 + 5 + 4 + 19 x 3 + 316 x 14 bits.
   const size_t start = out.size();
-  out.resize(start + 2 + Scratch.Tokens.size() * 6 + 1024 + 4);
+  out.resize(start + 2 + token_count * 6 + 1024 + 4);
   out[start] = 0x78;
   out[start + 1] = 0x01;
   BitWriter writer{out.data() + start + 2};
   writer.Put(1, 1);  // the last block
   writer.Put(2, 2);  // of its own codes
   PutCodeLengths(writer, literal_lengths, distance_lengths);
-  for (uint32_t token : Scratch.Tokens) {
-    if (token < CopyToken) {
-      writer.Put(literal_codes[token]);
-      continue;
+  for (const std::vector<uint32_t>& tokens : Scratch.RowTokens) {
+    for (uint32_t token : tokens) {
+      if (token < CopyToken) {
+        writer.Put(literal_codes[token]);
+        continue;
+      }
+      writer.Put(length_codes[(token >> 15) & 0x1FF]);
+      const size_t symbol = (token >> 24) & 0x1F;
+      const Code& c = distance_codes[symbol];
+      const uint32_t extra = (token & 0x7FFF) + 1 - static_cast<uint32_t>(DistanceBase[symbol]);
+      writer.Put(c.Bits | extra << c.Length, c.Length + DistanceExtra[symbol]);
     }
-    writer.Put(length_codes[(token >> 15) & 0x1FF]);
-    const size_t symbol = (token >> 24) & 0x1F;
-    const Code& c = distance_codes[symbol];
-    const uint32_t extra = (token & 0x7FFF) + 1 - static_cast<uint32_t>(DistanceBase[symbol]);
-    writer.Put(c.Bits | extra << c.Length, c.Length + DistanceExtra[symbol]);
   }
   writer.Put(literal_codes[EndOfBlock]);
   writer.Finish();
-  PutBig(writer.At, PictureAdler32(data, size));
+  // Adler-32 from the rows' parts: a grows by each row's sum, b by the row's length times a
+  // plus its weighted sum.
+  uint64_t a = 1, b = 0;
+  for (const AdlerParts& parts : Scratch.RowAdler) {
+    b = (b + stride % AdlerModulus * a + parts.Weighted) % AdlerModulus;
+    a = (a + parts.Sum) % AdlerModulus;
+  }
+  PutBig(writer.At, static_cast<uint32_t>(b << 16 | a));
   out.resize(static_cast<size_t>(writer.At + 4 - out.data()));
 }
 
-uint32_t PictureAdler32(const uint8_t* data, size_t size) {
-  constexpr uint32_t Modulus = 65521;
-  // A block's two sums at once: a grows by the block's sum, b by the block's length times a
-  // plus each byte weighted by how many of the block's sums it enters (n - i for byte i). Blocks
-  // of 4096 bytes keep the weighted sum below 255 x 4096 x 4097 / 2 < 2^31.
+AdlerParts AdlerPartsOf(const uint8_t* data, size_t size) {
+  // Blocks of 4096 bytes keep a block's weighted sum below 255 x 4096 x 4097 / 2 < 2^31; the
+  // bytes before a block count its length more times each.
   constexpr size_t Block = 4096;
-  uint64_t a = 1, b = 0;
+  uint64_t total_sum = 0, total_weighted = 0;
   while (size > 0) {
     const size_t n = std::min(size, Block);
     uint32_t sum = 0, weighted = 0;
@@ -441,11 +531,20 @@ uint32_t PictureAdler32(const uint8_t* data, size_t size) {
       sum += data[i];
       weighted += static_cast<uint32_t>(n - i) * data[i];
     }
-    b = (b + n * a + weighted) % Modulus;
-    a = (a + sum) % Modulus;
+    total_weighted = (total_weighted + n * total_sum + weighted) % AdlerModulus;
+    total_sum = (total_sum + sum) % AdlerModulus;
     data += n;
     size -= n;
   }
+  return {static_cast<uint32_t>(total_sum), static_cast<uint32_t>(total_weighted)};
+}
+
+uint32_t PictureAdler32(const uint8_t* data, size_t size) {
+  // a starts at 1 and grows by each byte; b is the sum of a after each byte: size times the 1,
+  // plus each byte as often as it is counted.
+  const AdlerParts parts = AdlerPartsOf(data, size);
+  const uint64_t a = (1 + parts.Sum) % AdlerModulus;
+  const uint64_t b = (size % AdlerModulus + parts.Weighted) % AdlerModulus;
   return static_cast<uint32_t>(b << 16 | a);
 }
 

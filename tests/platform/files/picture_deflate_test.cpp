@@ -85,12 +85,40 @@ TEST(PictureDeflate, EveryShapeInflatesToItsRowsAndTheSameBytesEachTime) {
 }
 
 TEST(PictureDeflate, EvenAreasCostLittle) {
-  // A screen of one colour is whole copies after its first bytes; noise is literals of eight
-  // or nine bits.
+  // A row of one colour is three copies (of at most 258 bytes) of a few bits each.
   const Bytes even(640 * 480, 3);
   Bytes stream;
   AppendPictureZlib(stream, even.data(), 640, 480);
-  EXPECT_LT(stream.size(), 1000u);
+  EXPECT_LT(stream.size(), 3u * 480u);
+}
+
+// Rows kept from the picture before must give the bytes a picture gets after any other: after
+// one of another size, after noise, and after pictures that differ from it in a few rows.
+TEST(PictureDeflate, ThePictureBeforeChangesNoByte) {
+  std::mt19937 random(5);
+  Bytes picture(640 * 480);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = random() % 9 == 0 ? static_cast<uint8_t>(random() % 6) : picture[i > 0 ? i - 1 : 0];
+  Bytes reference;
+  AppendPictureZlib(reference, picture.data(), 1, 7);  // another size: nothing is kept
+  reference.clear();
+  AppendPictureZlib(reference, picture.data(), 640, 480);
+  std::vector<Bytes> before;
+  Bytes noise(640 * 480);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  before.push_back(noise);
+  for (size_t row : {0u, 1u, 240u, 478u, 479u}) {
+    Bytes changed = picture;
+    for (size_t x = 0; x < 640; x += 37) changed[row * 640 + x] ^= 0x55;
+    before.push_back(changed);
+  }
+  before.push_back(picture);
+  for (size_t k = 0; k < before.size(); ++k) {
+    Bytes first, stream;
+    AppendPictureZlib(first, before[k].data(), 640, 480);
+    EXPECT_EQ(Inflated(first, 641 * 480), FilteredRows(before[k], 640, 480)) << "picture " << k;
+    AppendPictureZlib(stream, picture.data(), 640, 480);
+    EXPECT_EQ(stream, reference) << "after picture " << k;
+  }
 }
 
 TEST(PictureChecksums, AgreeWithZlibAtEveryLength) {
