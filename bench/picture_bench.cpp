@@ -13,6 +13,7 @@
 #include "platform/files/picture_file_deflate.h"
 #include "platform/graphics.h"
 #include "render/rasterizer.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ Bytes MatchScreen(int16_t arena, int16_t ball, int16_t balls) {
   return Bytes(SurfacePixels(), SurfacePixels() + ScreenWidth * ScreenHeight);
 }
 
-// A whole new picture each time (nothing kept from the one before), and a match's next frame:
-// the screen with one more ball on it, after the one before.
+// A whole new picture each time (every row changed from the one before), and a match's next
+// frame: the screen after one ball of it turned to a wreck, as in a crash's run-back, after the
+// screen before.
 void BM_PictureDeflateNew(benchmark::State& state) {
   const Bytes screen = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
                                    static_cast<int16_t>(state.range(2)));
@@ -48,10 +50,11 @@ void BM_PictureDeflateNew(benchmark::State& state) {
 }
 
 void BM_PictureDeflateNextFrame(benchmark::State& state) {
-  const auto balls = static_cast<int16_t>(state.range(2));
-  const Bytes before = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)), balls);
-  const Bytes screen = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
-                                   static_cast<int16_t>(balls + 1));
+  const Bytes before = MatchScreen(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
+                                   static_cast<int16_t>(state.range(2)));
+  SetBallBank(static_cast<int16_t>(state.range(2) / 2), WreckBank);
+  RenderViews();
+  const Bytes screen(SurfacePixels(), SurfacePixels() + ScreenWidth * ScreenHeight);
   Bytes out;
   for (auto _ : state) {
     state.PauseTiming();
