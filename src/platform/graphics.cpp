@@ -27,8 +27,10 @@ struct GraphicsState {
   SurfaceState State;
   const char* FailReason;
   bool Dirty;
-  // One bit per pixel written by PutImage since the frame was last shown.
+  // One bit per pixel written by PutImage since the frame was last shown; only the rows from
+  // MarkedBegin up to MarkedEnd can hold a bit (none when MarkedBegin >= MarkedEnd).
   uint64_t PutMask[Height][WordsPerRow];
+  int MarkedBegin, MarkedEnd;
 };
 
 GraphicsState Graphics;
@@ -57,25 +59,63 @@ void NoteChange() {
   ActiveBackend().SurfaceChanged();
 }
 
-// The bits of columns x1..x2 (inclusive, within one 64-column word w).
-uint64_t ColumnBits(int w, int x1, int x2) {
-  const int lo = std::max(x1, w * 64) - w * 64;
-  const int hi = std::min(x2, w * 64 + 63) - w * 64;
-  if (lo > hi) return 0;
-  const uint64_t upto_hi = hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1;
-  return upto_hi & ~((uint64_t{1} << lo) - 1);
+// The words of a row that columns x1..x2 (inclusive) touch, and their bits of those columns.
+struct ColumnWords {
+  int First, Last;
+  uint64_t Bits[WordsPerRow];
+};
+
+ColumnWords ColumnWordsOf(int x1, int x2) {
+  ColumnWords words{x1 / 64, x2 / 64, {}};
+  for (int w = words.First; w <= words.Last; ++w) words.Bits[w] = ~uint64_t{0};
+  words.Bits[words.First] &= ~uint64_t{0} << (x1 % 64);
+  words.Bits[words.Last] &= ~uint64_t{0} >> (63 - x2 % 64);
+  return words;
 }
 
+// Rows y1..y2 of the mask against the columns' words, a row at a time, within the marked rows.
 bool PutMaskOverlaps(int x1, int y1, int x2, int y2) {
-  for (int y = y1; y <= y2; ++y)
-    for (int w = x1 / 64; w <= x2 / 64; ++w)
-      if ((Graphics.PutMask[y][w] & ColumnBits(w, x1, x2)) != 0) return true;
+  y1 = std::max(y1, Graphics.MarkedBegin);
+  y2 = std::min(y2, Graphics.MarkedEnd - 1);
+  if (y1 > y2) return false;
+  const ColumnWords words = ColumnWordsOf(x1, x2);
+  for (int y = y1; y <= y2; ++y) {
+    uint64_t overlap = 0;
+    for (int w = words.First; w <= words.Last; ++w) overlap |= Graphics.PutMask[y][w] & words.Bits[w];
+    if (overlap != 0) return true;
+  }
   return false;
 }
 
 void MarkPutMask(int x1, int y1, int x2, int y2) {
+  const ColumnWords words = ColumnWordsOf(x1, x2);
   for (int y = y1; y <= y2; ++y)
-    for (int w = x1 / 64; w <= x2 / 64; ++w) Graphics.PutMask[y][w] |= ColumnBits(w, x1, x2);
+    for (int w = words.First; w <= words.Last; ++w) Graphics.PutMask[y][w] |= words.Bits[w];
+  if (Graphics.MarkedBegin >= Graphics.MarkedEnd) {
+    Graphics.MarkedBegin = y1;
+    Graphics.MarkedEnd = y2 + 1;
+  } else {
+    Graphics.MarkedBegin = std::min(Graphics.MarkedBegin, y1);
+    Graphics.MarkedEnd = std::max(Graphics.MarkedEnd, y2 + 1);
+  }
+}
+
+// Copies a row of n bytes between buffers apart: sixteen bytes a move, the last move ending at
+// the row's end (overlapping the one before). The rows are short, where a library copy or an
+// inlined string move costs more to start than to copy.
+inline void CopyRow(uint8_t* to, const uint8_t* from, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
 // An image not shown yet would be lost under what comes next in this rectangle: show the frame
@@ -172,7 +212,7 @@ void PutImage(int16_t x, int16_t y, const uint8_t* image, int16_t) {
   const uint8_t* pixels = image + 4;
   for (int row = y1; row <= y2; ++row) {
     const uint8_t* source = pixels + static_cast<size_t>(row - y) * image_width + (x1 - x);
-    std::memcpy(&Graphics.Pixels[row * Width + x1], source, static_cast<size_t>(x2 - x1 + 1));
+    CopyRow(&Graphics.Pixels[row * Width + x1], source, static_cast<size_t>(x2 - x1 + 1));
   }
   MarkPutMask(x1, y1, x2, y2);
   NoteChange();
@@ -205,7 +245,10 @@ const uint8_t* SurfacePixels() { return Graphics.Pixels; }
 const uint8_t* DacRegisters() { return Graphics.Dac; }
 
 void NoteFramePresented() {
-  std::memset(Graphics.PutMask, 0, sizeof Graphics.PutMask);
+  if (Graphics.MarkedBegin < Graphics.MarkedEnd)
+    std::memset(Graphics.PutMask[Graphics.MarkedBegin], 0,
+                sizeof Graphics.PutMask[0] * static_cast<size_t>(Graphics.MarkedEnd - Graphics.MarkedBegin));
+  Graphics.MarkedBegin = Graphics.MarkedEnd = 0;
   Graphics.Dirty = false;
 }
 

@@ -1,6 +1,8 @@
 // The frame barrier: an image put over one not shown yet makes the back end show a frame first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "fake_backend.h"
@@ -9,7 +11,8 @@
 namespace {
 
 std::vector<uint8_t> Image(int w, int h, uint8_t colour) {
-  std::vector<uint8_t> image{static_cast<uint8_t>(w - 1), 0, static_cast<uint8_t>(h - 1), 0};
+  std::vector<uint8_t> image{static_cast<uint8_t>(w - 1), static_cast<uint8_t>((w - 1) >> 8), static_cast<uint8_t>(h - 1),
+                             static_cast<uint8_t>((h - 1) >> 8)};
   image.resize(4 + static_cast<size_t>(w) * h, colour);
   return image;
 }
@@ -82,6 +85,59 @@ TEST(FrameBarrier, ComesBeforeAnUnshownImageIsErased) {
   EXPECT_EQ(FakeBackend.FrameBarriers, 2);
   ClearDevice();
   EXPECT_EQ(FakeBackend.FrameBarriers, 2);
+}
+
+// Random images and bars against a plain model, pixel by pixel: which pixels were put since the
+// last frame, where a barrier must come, and what the surface holds. Sizes and places cross the
+// 64-column words and the surface's edges.
+TEST(FrameBarrier, ComesExactlyWhereAModelOfEveryPixelSaysAndImagesLandWhole) {
+  UseFakeBackend();
+  std::mt19937 random(11);
+  std::vector<uint8_t> surface(640 * 480, 0);
+  std::vector<bool> put(640 * 480, false);
+  int barriers = 0;
+  auto overlaps_put = [&](int x1, int y1, int x2, int y2) {
+    for (int y = std::max(y1, 0); y <= std::min(y2, 479); ++y)
+      for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
+        if (put[static_cast<size_t>(y) * 640 + x]) return true;
+    return false;
+  };
+  auto show_if_covered = [&](int x1, int y1, int x2, int y2) {
+    if (!overlaps_put(x1, y1, x2, y2)) return;
+    ++barriers;
+    std::fill(put.begin(), put.end(), false);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int w = 1 + static_cast<int>(random() % (step % 10 == 0 ? 260 : 40));
+    const int h = 1 + static_cast<int>(random() % 30);
+    const int x = static_cast<int>(random() % 700) - 40;
+    const int y = static_cast<int>(random() % 520) - 20;
+    const uint8_t colour = static_cast<uint8_t>(random());
+    if (random() % 8 == 0) {
+      SetFillStyle(SolidFill, colour);
+      Bar(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1));
+      show_if_covered(x, y, x + w - 1, y + h - 1);
+      for (int yy = std::max(y, 0); yy <= std::min(y + h - 1, 479); ++yy)
+        for (int xx = std::max(x, 0); xx <= std::min(x + w - 1, 639); ++xx) surface[static_cast<size_t>(yy) * 640 + xx] = colour;
+    } else {
+      std::vector<uint8_t> image = Image(w, h, 0);
+      for (size_t i = 4; i < image.size(); ++i) image[i] = static_cast<uint8_t>(colour + i);
+      PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), image.data(), CopyPut);
+      if (x < 640 && y < 480 && x + w > 0 && y + h > 0) show_if_covered(x, y, x + w - 1, y + h - 1);
+      for (int yy = std::max(y, 0); yy <= std::min(y + h - 1, 479); ++yy)
+        for (int xx = std::max(x, 0); xx <= std::min(x + w - 1, 639); ++xx) {
+          surface[static_cast<size_t>(yy) * 640 + xx] = image[4 + static_cast<size_t>(yy - y) * w + (xx - x)];
+          put[static_cast<size_t>(yy) * 640 + xx] = true;
+        }
+    }
+    if (random() % 50 == 0) {
+      NoteFramePresented();
+      std::fill(put.begin(), put.end(), false);
+    }
+    ASSERT_EQ(FakeBackend.FrameBarriers, barriers) << "step " << step;
+  }
+  EXPECT_GT(barriers, 100);
+  EXPECT_TRUE(std::equal(surface.begin(), surface.end(), SurfacePixels()));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct AnimationState {
   Frame Written;           // the last frame written, as the viewer shows it
   Colours GlobalPalette{};
   int64_t ShownUs = 0;     // the length of the frames written so far
+  std::vector<int> SourceColumns;  // the surface's column of each column, when scaled
   int FrameCount = 0;
 };
 
@@ -62,14 +63,25 @@ int WriteGifData(GifFileType* gif, const GifByteType* data, int size) {
   return static_cast<int>(written);
 }
 
+// The surface at the animation's scale: rows copied whole at scale 1, else each row through the
+// table of the surface's column for each of the animation's columns.
 void ScaleSurface(std::vector<uint8_t>& pixels) {
   const uint8_t* surface = SurfacePixels();
   const int up = Animation.Options.ScaleUp, down = Animation.Options.ScaleDown;
   pixels.resize(static_cast<size_t>(Animation.Width) * Animation.Height);
+  if (up == 1 && down == 1) {
+    std::memcpy(pixels.data(), surface, pixels.size());
+    return;
+  }
+  std::vector<int>& columns = Animation.SourceColumns;
+  if (columns.size() != static_cast<size_t>(Animation.Width)) {
+    columns.resize(static_cast<size_t>(Animation.Width));
+    for (int x = 0; x < Animation.Width; ++x) columns[static_cast<size_t>(x)] = x * down / up;
+  }
   for (int y = 0; y < Animation.Height; ++y) {
     const uint8_t* row = surface + static_cast<size_t>(y * down / up) * ScreenWidth;
     uint8_t* out = &pixels[static_cast<size_t>(y) * Animation.Width];
-    for (int x = 0; x < Animation.Width; ++x) out[x] = row[x * down / up];
+    for (int x = 0; x < Animation.Width; ++x) out[x] = row[columns[static_cast<size_t>(x)]];
   }
 }
 
@@ -86,18 +98,54 @@ struct Area {
   int Left, Top, Width, Height;
 };
 
+// How many bytes from the start of a and b are equal, up to n; eight at a time.
+int SameLead(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (std::memcmp(a + i, b + i, 8) != 0) break;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The same from the end: how many of the last n bytes are equal.
+int SameTail(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (std::memcmp(a + n - i - 8, b + n - i - 8, 8) != 0) break;
+  while (i < n && a[n - 1 - i] == b[n - 1 - i]) ++i;
+  return i;
+}
+
 // The smallest rectangle of pixels whose colour the frame changes; empty if it changes none.
+// Equal indices are the same colour under one palette, so a row is searched from each end for
+// unequal indices, and only those are compared by colour (two indices may share a colour).
 Area ChangedArea(const Frame& before, const Frame& after) {
   const bool same_palette = before.Palette == after.Palette;
-  int left = Animation.Width, right = -1, top = -1, bottom = -1;
+  const int width = Animation.Width;
+  int left = width, right = -1, top = -1, bottom = -1;
   for (int y = 0; y < Animation.Height; ++y) {
-    const size_t row = static_cast<size_t>(y) * Animation.Width;
-    if (same_palette && std::memcmp(&before.Pixels[row], &after.Pixels[row], Animation.Width) == 0) continue;
+    const size_t row = static_cast<size_t>(y) * width;
+    const uint8_t* a = &before.Pixels[row];
+    const uint8_t* b = &after.Pixels[row];
     int first = -1, last = -1;
-    for (int x = 0; x < Animation.Width; ++x) {
-      if (SameColour(before, row + x, after, row + x)) continue;
-      if (first < 0) first = x;
-      last = x;
+    if (same_palette) {
+      for (int x = SameLead(a, b, width); x < width; x += 1 + SameLead(a + x + 1, b + x + 1, width - x - 1))
+        if (!SameColour(before, row + x, after, row + x)) {
+          first = x;
+          break;
+        }
+      if (first >= 0)
+        for (int x = width - 1 - SameTail(a, b, width); x >= first; x -= 1 + SameTail(a, b, x))
+          if (!SameColour(before, row + x, after, row + x)) {
+            last = x;
+            break;
+          }
+    } else {
+      for (int x = 0; x < width; ++x) {
+        if (SameColour(before, row + x, after, row + x)) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
     }
     if (first < 0) continue;
     if (top < 0) top = y;
