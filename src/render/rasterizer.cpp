@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "geometry/rotation.h"
-#include "geometry/rounding.h"
 #include "platform/graphics.h"
 #include "platform/invariant.h"
 #include "render/rasterizer_windows.h"
@@ -155,9 +154,9 @@ void DrawView(int p, const SpriteColumns& sprite) {
   ViewBox drawn = {ViewSize, 0, ViewSize, 0};
   for (int16_t n = 1; n <= BallCount; ++n) {
     const Ball ball = LoadBall(n);
-    const Vector3 v = RotateBySines(ball.Position, sines);
-    const Placement at = {RoundHalfEven(v.X) - BallRadius + ViewCentre,
-                          RoundHalfEven(v.Y) - BallRadius + ViewCentre, RoundHalfEven(v.Z) + DepthOfCentrePlane};
+    // Only the rounded coordinates place a ball: mostly from doubles, exact near a half.
+    const RoundedPoint v = RotateAndRoundBySines(ball.Position, sines);
+    const Placement at = {v.X - BallRadius + ViewCentre, v.Y - BallRadius + ViewCentre, v.Z + DepthOfCentrePlane};
     // Balls on the sphere keep every pixel they touch inside the view, at depths 17..249.
     ZOLT_INVARIANT(at.X0 + sprite.FirstColumn >= 0 && at.X0 + sprite.EndColumn <= ViewSize &&
                        at.Y0 + sprite.FirstRow >= 0 && at.Y0 + sprite.EndRow <= ViewSize,
