@@ -64,6 +64,15 @@ inline Extended ArcTangent(Extended x) {
 }
 inline double Sine(double x) { return std::sin(x); }
 inline double Cosine(double x) { return std::cos(x); }
+#elif defined(ZOLT_ELEMENTARY_TALLY)
+// For a count of the values the platform's functions would have changed: the game's own, each
+// result also compared with the platform's where the test program defines these.
+Extended TalliedArcTangent(Extended x);
+double TalliedSine(double x);
+double TalliedCosine(double x);
+inline Extended ArcTangent(Extended x) { return TalliedArcTangent(x); }
+inline double Sine(double x) { return TalliedSine(x); }
+inline double Cosine(double x) { return TalliedCosine(x); }
 #else
 inline Extended ArcTangent(Extended x) { return SoftArcTan(x); }
 inline double Sine(double x) { return SoftSine(x); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,49 @@ TEST(SoftExtendedGame, CommittedScriptsGiveTheSamePicturesAndTraces) {
     const bool frames = fs::file_size(script) < 4096;
     ExpectSameOutputs(script.string(), frames);
   }
+}
+
+// The counts zolt2-script-tally writes at exit, summed into totals: arc tangents, sines and
+// cosines, each as differing and all values. The rest of stderr is left in place.
+void AddTallies(std::string& stderr_text, long (&totals)[6]) {
+  const std::string::size_type at = stderr_text.find("arc tangents ");
+  ASSERT_NE(at, std::string::npos) << stderr_text;
+  const std::string::size_type end = stderr_text.find('\n', at);
+  long counts[6] = {};
+  ASSERT_EQ(std::sscanf(stderr_text.c_str() + at, "arc tangents %ld of %ld, sines %ld of %ld, cosines %ld of %ld",
+                        &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]),
+            6);
+  for (int i = 0; i < 6; ++i) totals[i] += counts[i];
+  stderr_text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+TEST(SoftExtendedGame, ThePlatformsFunctionsWouldChangeFewValuesOfTheCommittedScripts) {
+  // The game counting its arc tangents, sines and cosines that differ from the platform's (which
+  // the x87 build took before): the same pictures and traces as the normal build, and how many
+  // of the values the committed scripts take would have been off in the last bit.
+  std::vector<fs::path> scripts;
+  for (const char* folder : {DOC_SCRIPTS_DIR, MATCH_SCRIPTS_DIR}) {
+    for (const auto& entry : fs::directory_iterator(folder)) scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  long totals[6] = {};
+  for (const fs::path& script : scripts) {
+    SCOPED_TRACE(script.string());
+    const Outputs normal = RunProgram(ZOLT2_SCRIPT_PATH, script.string(), false, {});
+    Outputs tally = RunProgram(ZOLT2_SCRIPT_TALLY_PATH, script.string(), false, {});
+    AddTallies(tally.Run.Stderr, totals);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(tally.Run.Status, normal.Run.Status);
+    EXPECT_EQ(tally.Run.Stderr, normal.Run.Stderr);
+    ASSERT_TRUE(tally.Files == normal.Files) << "a picture or the trace differs";
+  }
+  std::printf("over %zu scripts: arc tangents %ld of %ld, sines %ld of %ld, cosines %ld of %ld differ from the "
+              "platform's\n",
+              scripts.size(), totals[0], totals[1], totals[2], totals[3], totals[4], totals[5]);
+  const long values = totals[1] + totals[3] + totals[5];
+  EXPECT_GT(totals[1], 1000);
+  EXPECT_GT(totals[3], 1000);
+  EXPECT_LT((totals[0] + totals[2] + totals[4]) * 20, values);
 }
 
 // A random match: sizes chosen during the fade, steering and warps of both players for up to
