@@ -64,7 +64,10 @@ double Margin(double length) { return length * 0x1p-48 + 0x1p-1000; }
 
 // The nearest integer of x, when x lies further than margin from every half; |x| < 2^30.
 bool RoundClearOfHalf(double x, double margin, int& rounded) {
-  const double nearest = std::nearbyint(x);
+  // 1.5 * 2^52 added and taken away leaves the nearest integer, a half to the even one (below
+  // 2^51, in the default rounding), without the library call nearbyint is on some processors.
+  constexpr double Shifter = 0x1.8p52;
+  const double nearest = (x + Shifter) - Shifter;
   // Exact: x and its nearest integer lie within a factor of two, or the integer is 0; the
   // distance to the half is exact where it is near the margin (|off| >= 1/4).
   const double off = x - nearest;
