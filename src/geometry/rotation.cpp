@@ -66,8 +66,11 @@ double Margin(double length) { return length * 0x1p-48 + 0x1p-1000; }
 bool RoundClearOfHalf(double x, double margin, int& rounded) {
   // 1.5 * 2^52 added and taken away leaves the nearest integer, a half to the even one (below
   // 2^51, in the default rounding), without the library call nearbyint is on some processors.
+  // The sum is stored on its own, which rounds it to a double also where the processor forms
+  // doubles wider.
   constexpr double Shifter = 0x1.8p52;
-  const double nearest = (x + Shifter) - Shifter;
+  const double shifted = x + Shifter;
+  const double nearest = shifted - Shifter;
   // Exact: x and its nearest integer lie within a factor of two, or the integer is 0; the
   // distance to the half is exact where it is near the margin (|off| >= 1/4).
   const double off = x - nearest;
