@@ -1,5 +1,6 @@
 // The web build's figures (a benchmark, not a test): the rasterizer's worst case in Chromium's
-// WebAssembly against the plain baseline, the CPU the page's processes use over a minute of play,
+// WebAssembly against the plain baseline, the CPU the page's processes use over a minute of play
+// (keys pressed now and then, and the computer against itself),
 // the site's size compressed, and the time from navigation to the first picture.
 // Usage: node bench_web.mjs SITE_FOLDER BENCH_FOLDER [PLAY_SECONDS]
 import fs from 'node:fs';
@@ -43,6 +44,30 @@ async function cpuTimes(cdp) {
   const byType = {};
   for (const p of processInfo) byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
   return byType;
+}
+
+// The CPU of every Chromium process over PLAY_SECONDS of a match of the computer against itself.
+async function computerMatch(url) {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(url + '?computer=both&level=hard');
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(1600);
+  await page.keyboard.press('Enter');
+  const before = await cpuTimes(cdp);
+  const start = Date.now();
+  await page.waitForTimeout(Number(playArg) * 1000);
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  let total = 0;
+  const share = {};
+  for (const type of Object.keys(after)) {
+    share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
+    total += share[type];
+  }
+  const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  await page.close();
+  return { seconds, moves, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
 }
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--headless=new'] });
@@ -94,6 +119,9 @@ const results = { size: siteSize() };
   const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
   results.play = { seconds, moves, cpuPercentOfOneCoreByProcess: share };
   await page.close();
+
+  // The computer against the computer for as long, no keys pressed after the start.
+  results.computerPlay = await computerMatch(url);
   server.close();
 }
 

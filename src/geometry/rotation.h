@@ -16,6 +16,19 @@ TurnSines SinesOf(double a, double b, double c);
 // Rotate with precomputed sines and cosines; gives exactly what Rotate gives for those angles.
 Vector3 RotateBySines(Vector3 v, const TurnSines& s);
 
+// The nearest integers (a half to the even one) of a turned point's coordinates.
+struct RoundedPoint {
+  int X, Y, Z;
+};
+// RoundHalfEven of each coordinate of RotateBySines(v, s): the same integers, from a plain
+// double computation where its error bound keeps every coordinate clear of a half, and from
+// RotateBySines otherwise.
+RoundedPoint RotateAndRoundBySines(Vector3 v, const TurnSines& s);
+// The double computation alone: true with the integers when every coordinate lies clear of a
+// half by more than its error bound, false (rounded untouched) otherwise, and for a point
+// outside |X| + |Y| + |Z| < 2^30 or not a number.
+bool RotateAndRoundInDoubles(Vector3 v, const TurnSines& s, RoundedPoint& rounded);
+
 // Rx(-A) * Ry(B) * Rz(-C) * v: first about z by -C, then about y by +B, then about x by -A.
 Vector3 Rotate(Vector3 v, double a, double b, double c);
 // Rz(C) * Ry(-B) * Rx(A) * v: the exact inverse of Rotate with the same angles.

@@ -40,6 +40,18 @@ inline Unpacked Unpack(SoftExtended x) {
   return u;
 }
 
+// True for a normal number (finite, not zero, its integer bit set), which needs no
+// classification: every operand the game's formulas make is one.
+inline bool IsNormal(SoftExtended x) {
+  return static_cast<unsigned>((x.SignExponent & ExponentField) - 1) < unsigned{ExponentField} - 1 &&
+         (x.Significand & TopBit) != 0;
+}
+
+// Unpack of a normal number.
+inline Unpacked UnpackNormal(SoftExtended x) {
+  return Unpacked{(x.SignExponent & SignBit) != 0, Kind::Finite, (x.SignExponent & ExponentField) - Bias, x.Significand};
+}
+
 inline SoftExtended Zero(bool negative) { return SoftExtended::FromBits(0, negative ? SignBit : 0); }
 inline SoftExtended Infinity(bool negative) { return SoftExtended::FromBits(TopBit, (negative ? SignBit : 0) | ExponentField); }
 inline SoftExtended DefaultNaN() { return SoftExtended::FromBits(TopBit | (TopBit >> 1), SignBit | ExponentField); }
@@ -73,15 +85,8 @@ inline SoftExtended Pack(bool negative, int exponent, U128 significand) {
 
 inline SoftExtended PackExact(const Unpacked& u) { return Pack(u.Negative, u.Exponent, U128{u.Significand} << 64); }
 
-// a + b, both finite or zero, neither NaN.
-inline SoftExtended AddUnpacked(Unpacked a, Unpacked b) {
-  if (a.Class == Kind::Infinite || b.Class == Kind::Infinite) {
-    if (a.Class == Kind::Infinite && b.Class == Kind::Infinite && a.Negative != b.Negative) return DefaultNaN();
-    return Infinity(a.Class == Kind::Infinite ? a.Negative : b.Negative);
-  }
-  if (a.Class == Kind::Zero && b.Class == Kind::Zero) return Zero(a.Negative && b.Negative);
-  if (a.Class == Kind::Zero) return PackExact(b);
-  if (b.Class == Kind::Zero) return PackExact(a);
+// a + b, both finite and not zero.
+inline SoftExtended AddFinite(const Unpacked& a, const Unpacked& b) {
   const bool swap = a.Exponent < b.Exponent || (a.Exponent == b.Exponent && a.Significand < b.Significand);
   const Unpacked& big = swap ? b : a;
   const Unpacked& small = swap ? a : b;
@@ -98,6 +103,30 @@ inline SoftExtended AddUnpacked(Unpacked a, Unpacked b) {
   return Pack(big.Negative, big.Exponent + 1 - shift, sum);
 }
 
+// a + b, neither NaN.
+inline SoftExtended AddUnpacked(Unpacked a, Unpacked b) {
+  if (a.Class == Kind::Infinite || b.Class == Kind::Infinite) {
+    if (a.Class == Kind::Infinite && b.Class == Kind::Infinite && a.Negative != b.Negative) return DefaultNaN();
+    return Infinity(a.Class == Kind::Infinite ? a.Negative : b.Negative);
+  }
+  if (a.Class == Kind::Zero && b.Class == Kind::Zero) return Zero(a.Negative && b.Negative);
+  if (a.Class == Kind::Zero) return PackExact(b);
+  if (b.Class == Kind::Zero) return PackExact(a);
+  return AddFinite(a, b);
+}
+
+// a * b, both finite and not zero.
+inline SoftExtended MultiplyFinite(const Unpacked& a, const Unpacked& b) {
+  // The product of two 64-bit significands is exact in 128 bits.
+  U128 product = U128{a.Significand} * b.Significand;
+  int exponent = a.Exponent + b.Exponent + 1;
+  if ((product >> 127) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return Pack(a.Negative != b.Negative, exponent, product);
+}
+
 // The x87 unit's answer to an operation with a NaN operand: that NaN, made quiet (the one with
 // the larger significand when both are NaNs).
 inline SoftExtended PropagateNaN(SoftExtended a, SoftExtended b) {
@@ -111,6 +140,14 @@ inline SoftExtended PropagateNaN(SoftExtended a, SoftExtended b) {
 
 // -1, 0, 1, or 2 when unordered.
 inline int Compare(SoftExtended a, SoftExtended b) {
+  if (IsNormal(a) && IsNormal(b)) {
+    const bool a_negative = (a.SignExponent & SignBit) != 0;
+    if (a_negative != ((b.SignExponent & SignBit) != 0)) return a_negative ? -1 : 1;
+    const U128 ka = (static_cast<U128>(a.SignExponent & ExponentField) << 64) | a.Significand;
+    const U128 kb = (static_cast<U128>(b.SignExponent & ExponentField) << 64) | b.Significand;
+    if (ka == kb) return 0;
+    return (ka < kb) != a_negative ? -1 : 1;
+  }
   const Unpacked ua = Unpack(a);
   const Unpacked ub = Unpack(b);
   if (ua.Class == Kind::NaN || ub.Class == Kind::NaN) return 2;
@@ -159,7 +196,7 @@ inline SoftExtended::SoftExtended(int value) {
 
 inline SoftExtended::operator double() const {
   using namespace soft_extended_detail;
-  const Unpacked u = Unpack(*this);
+  const Unpacked u = IsNormal(*this) ? UnpackNormal(*this) : Unpack(*this);
   const uint64_t sign = u.Negative ? uint64_t{1} << 63 : 0;
   const uint64_t infinity = uint64_t{0x7FF} << 52;
   switch (u.Class) {
@@ -191,6 +228,7 @@ inline SoftExtended::operator double() const {
 
 inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
   using namespace soft_extended_detail;
+  if (IsNormal(a) && IsNormal(b)) return AddFinite(UnpackNormal(a), UnpackNormal(b));
   const Unpacked ua = Unpack(a);
   const Unpacked ub = Unpack(b);
   if (ua.Class == Kind::NaN || ub.Class == Kind::NaN) return PropagateNaN(a, b);
@@ -199,6 +237,11 @@ inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
 
 inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
   using namespace soft_extended_detail;
+  if (IsNormal(a) && IsNormal(b)) {
+    Unpacked ub = UnpackNormal(b);
+    ub.Negative = !ub.Negative;
+    return AddFinite(UnpackNormal(a), ub);
+  }
   const Unpacked ua = Unpack(a);
   Unpacked ub = Unpack(b);
   if (ua.Class == Kind::NaN || ub.Class == Kind::NaN) return PropagateNaN(a, b);
@@ -214,6 +257,7 @@ inline SoftExtended operator-(SoftExtended a) {
 
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   using namespace soft_extended_detail;
+  if (IsNormal(a) && IsNormal(b)) return MultiplyFinite(UnpackNormal(a), UnpackNormal(b));
   const Unpacked ua = Unpack(a);
   const Unpacked ub = Unpack(b);
   if (ua.Class == Kind::NaN || ub.Class == Kind::NaN) return PropagateNaN(a, b);
@@ -223,14 +267,7 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return Infinity(negative);
   }
   if (ua.Class == Kind::Zero || ub.Class == Kind::Zero) return Zero(negative);
-  // The product of two 64-bit significands is exact in 128 bits.
-  U128 product = U128{ua.Significand} * ub.Significand;
-  int exponent = ua.Exponent + ub.Exponent + 1;
-  if ((product >> 127) == 0) {
-    product <<= 1;
-    --exponent;
-  }
-  return Pack(negative, exponent, product);
+  return MultiplyFinite(ua, ub);
 }
 
 inline bool operator==(SoftExtended a, SoftExtended b) { return soft_extended_detail::Compare(a, b) == 0; }

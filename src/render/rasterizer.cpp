@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "geometry/rotation.h"
-#include "geometry/rounding.h"
 #include "platform/graphics.h"
 #include "platform/invariant.h"
 #include "render/rasterizer_windows.h"
@@ -22,6 +21,13 @@ namespace {
 struct Placement {
   int X0, Y0, Zb;
 };
+
+// Where each ball of the view being drawn goes, with its bank.
+struct PlacedBall {
+  Placement At;
+  uint8_t Bank;
+};
+PlacedBall PlacedBalls[MaxBalls];
 
 // a where mask is set, else b.
 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
@@ -152,12 +158,18 @@ void DrawView(int p, const SpriteColumns& sprite) {
   std::memset(ViewDepth[p], 0, DepthMapSize);
   const Angles& angles = ViewAngles[p];
   const TurnSines sines = SinesOf(angles.A, angles.B, angles.C);
-  ViewBox drawn = {ViewSize, 0, ViewSize, 0};
+  // Every ball placed first, in a loop of independent turns that the processor overlaps. Only
+  // the rounded coordinates place a ball: mostly from doubles, exact near a half.
   for (int16_t n = 1; n <= BallCount; ++n) {
     const Ball ball = LoadBall(n);
-    const Vector3 v = RotateBySines(ball.Position, sines);
-    const Placement at = {RoundHalfEven(v.X) - BallRadius + ViewCentre,
-                          RoundHalfEven(v.Y) - BallRadius + ViewCentre, RoundHalfEven(v.Z) + DepthOfCentrePlane};
+    const RoundedPoint v = RotateAndRoundBySines(ball.Position, sines);
+    PlacedBalls[n - 1] = {{v.X - BallRadius + ViewCentre, v.Y - BallRadius + ViewCentre, v.Z + DepthOfCentrePlane},
+                          ball.Bank};
+  }
+  ViewBox drawn = {ViewSize, 0, ViewSize, 0};
+  for (int16_t n = 1; n <= BallCount; ++n) {
+    const PlacedBall& ball = PlacedBalls[n - 1];
+    const Placement at = ball.At;
     // Balls on the sphere keep every pixel they touch inside the view, at depths 17..249.
     ZOLT_INVARIANT(at.X0 + sprite.FirstColumn >= 0 && at.X0 + sprite.EndColumn <= ViewSize &&
                        at.Y0 + sprite.FirstRow >= 0 && at.Y0 + sprite.EndRow <= ViewSize,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,49 @@ TEST(SoftExtendedGame, CommittedScriptsGiveTheSamePicturesAndTraces) {
   }
 }
 
+// The counts zolt2-script-tally writes at exit, summed into totals: arc tangents, sines and
+// cosines, each as differing and all values. The rest of stderr is left in place.
+void AddTallies(std::string& stderr_text, long (&totals)[6]) {
+  const std::string::size_type at = stderr_text.find("arc tangents ");
+  ASSERT_NE(at, std::string::npos) << stderr_text;
+  const std::string::size_type end = stderr_text.find('\n', at);
+  long counts[6] = {};
+  ASSERT_EQ(std::sscanf(stderr_text.c_str() + at, "arc tangents %ld of %ld, sines %ld of %ld, cosines %ld of %ld",
+                        &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]),
+            6);
+  for (int i = 0; i < 6; ++i) totals[i] += counts[i];
+  stderr_text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+TEST(SoftExtendedGame, ThePlatformsFunctionsWouldChangeFewValuesOfTheCommittedScripts) {
+  // The game counting its arc tangents, sines and cosines that differ from the platform's (which
+  // the x87 build took before): the same pictures and traces as the normal build, and how many
+  // of the values the committed scripts take would have been off in the last bit.
+  std::vector<fs::path> scripts;
+  for (const char* folder : {DOC_SCRIPTS_DIR, MATCH_SCRIPTS_DIR}) {
+    for (const auto& entry : fs::directory_iterator(folder)) scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  long totals[6] = {};
+  for (const fs::path& script : scripts) {
+    SCOPED_TRACE(script.string());
+    const Outputs normal = RunProgram(ZOLT2_SCRIPT_PATH, script.string(), false, {});
+    Outputs tally = RunProgram(ZOLT2_SCRIPT_TALLY_PATH, script.string(), false, {});
+    AddTallies(tally.Run.Stderr, totals);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(tally.Run.Status, normal.Run.Status);
+    EXPECT_EQ(tally.Run.Stderr, normal.Run.Stderr);
+    ASSERT_TRUE(tally.Files == normal.Files) << "a picture or the trace differs";
+  }
+  std::printf("over %zu scripts: arc tangents %ld of %ld, sines %ld of %ld, cosines %ld of %ld differ from the "
+              "platform's\n",
+              scripts.size(), totals[0], totals[1], totals[2], totals[3], totals[4], totals[5]);
+  const long values = totals[1] + totals[3] + totals[5];
+  EXPECT_GT(totals[1], 1000);
+  EXPECT_GT(totals[3], 1000);
+  EXPECT_LT((totals[0] + totals[2] + totals[4]) * 20, values);
+}
+
 // A random match: sizes chosen during the fade, steering and warps of both players for up to
 // play_ms, then Escape twice and a key for the thank-you screen.
 std::string RandomMatch(uint64_t seed, long long play_ms) {
@@ -133,12 +177,13 @@ std::vector<std::string> WalkLines(const std::string& program, int seed, int mov
 constexpr int WalkSeeds = 4;
 constexpr int WalkMoves = 1200;
 
-TEST(SoftExtendedGame, WithThePlatformsFunctionsEveryValueIsTheNormalBuilds) {
-  // The software arithmetic alone, with the platform's atanl, sin and cos: every table, ball,
-  // view angle, crash and view bit for bit as the x87 type makes them.
+TEST(SoftExtendedGame, EveryValueIsTheNormalBuilds) {
+  // The software arithmetic with the game's own arc tangent, sine and cosine, as the browser
+  // builds it: every table, ball, view angle, crash and view bit for bit as the x87 build makes
+  // them.
   for (int seed = 1; seed <= WalkSeeds; ++seed) {
     const std::vector<std::string> x87 = WalkLines(GAME_WALK_PATH, seed, WalkMoves);
-    const std::vector<std::string> soft = WalkLines(GAME_WALK_SOFT_X87_PATH, seed, WalkMoves);
+    const std::vector<std::string> soft = WalkLines(GAME_WALK_SOFT_PATH, seed, WalkMoves);
     ASSERT_GT(x87.size(), 100u);
     ASSERT_EQ(soft.size(), x87.size());
     for (size_t i = 0; i < x87.size(); ++i) ASSERT_EQ(soft[i], x87[i]) << "seed " << seed << ", line " << i + 1;
@@ -158,31 +203,50 @@ bool BallOf(const std::string& line, double (&xyz)[3]) {
   return true;
 }
 
-TEST(SoftExtendedGame, WithItsOwnFunctionsOnlyTheLastBitsOfSomeBallsDiffer) {
-  // The browser's build: its correctly rounded arc tangent, sine and cosine differ from the
-  // platform's in the last bit now and then, which moves a ball by a few units of its last place
-  // and never carries over to the next move (the frames turn by the turn angles alone, whose
-  // sines agree); the tables and the views stay the same.
+// The six values of a ball line (the ball's coordinates and the view's angles) that differ.
+int DifferingValues(const std::string& a, const std::string& b) {
+  std::istringstream words_a(a), words_b(b);
+  std::string word_a, word_b;
+  int values = 0;
+  for (int word = 0; word < 8 && words_a >> word_a && words_b >> word_b; ++word) {
+    if (word != 0 && word != 4 && word_a != word_b) ++values;
+  }
+  return values;
+}
+
+TEST(SoftExtendedGame, WithThePlatformsFunctionsOnlyTheLastBitsOfSomeBallsDiffer) {
+  // The platform's arc tangent, sine and cosine (what the x87 build took before it took the
+  // game's own) differ from the correctly rounded ones in the last bit now and then, which moves
+  // a ball by a few units of its last place and never carries over to the next move (the frames
+  // turn by the turn angles alone, whose sines agree); the tables and the views stay the same.
+  // ZOLT_WALK_SEEDS and ZOLT_WALK_MOVES walk further.
+  const char* seeds_text = std::getenv("ZOLT_WALK_SEEDS");
+  const char* moves_text = std::getenv("ZOLT_WALK_MOVES");
+  const int seeds = seeds_text != nullptr && *seeds_text != '\0' ? std::atoi(seeds_text) : WalkSeeds;
+  const int moves = moves_text != nullptr && *moves_text != '\0' ? std::atoi(moves_text) : WalkMoves;
   int differing = 0, total = 0;
+  long values = 0;
   double worst = 0;
-  for (int seed = 1; seed <= WalkSeeds; ++seed) {
-    const std::vector<std::string> x87 = WalkLines(GAME_WALK_PATH, seed, WalkMoves);
-    const std::vector<std::string> soft = WalkLines(GAME_WALK_SOFT_PATH, seed, WalkMoves);
-    ASSERT_EQ(soft.size(), x87.size());
-    ASSERT_EQ(soft.front(), x87.front());
-    ASSERT_EQ(soft[1], x87[1]);
-    ASSERT_EQ(soft.back(), x87.back()) << "seed " << seed;
-    for (size_t i = 2; i + 1 < x87.size(); ++i) {
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const std::vector<std::string> own = WalkLines(GAME_WALK_PATH, seed, moves);
+    const std::vector<std::string> platform = WalkLines(GAME_WALK_SOFT_X87_PATH, seed, moves);
+    ASSERT_EQ(platform.size(), own.size());
+    ASSERT_EQ(platform.front(), own.front());
+    ASSERT_EQ(platform[1], own[1]);
+    ASSERT_EQ(platform.back(), own.back()) << "seed " << seed;
+    for (size_t i = 2; i + 1 < own.size(); ++i) {
       double a[3], b[3];
-      ASSERT_TRUE(BallOf(x87[i], a) && BallOf(soft[i], b));
+      ASSERT_TRUE(BallOf(own[i], a) && BallOf(platform[i], b));
       ++total;
-      if (soft[i] == x87[i]) continue;
+      if (platform[i] == own[i]) continue;
       ++differing;
+      values += DifferingValues(own[i], platform[i]);
       for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(a[k] - b[k]));
     }
   }
-  std::printf("%d of %d moves differ in the last bits; the largest difference of a coordinate is %.3g pixels\n",
-              differing, total, worst);
+  std::printf("%ld values of %d of %d moves differ in the last bits; the largest difference of a coordinate is "
+              "%.3g pixels\n",
+              values, differing, total, worst);
   EXPECT_LT(worst, 1e-12);
   EXPECT_LT(differing * 20, total);
 }
