@@ -7,6 +7,8 @@ set -euo pipefail
 
 what=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev)
+# The game server and the online peers' WebSocket: Boost.Beast on Boost.Asio (headers only).
+packages+=(libboost-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten python3)
   # A Node installed otherwise (with its own npm) serves as well as Debian's.
