@@ -71,6 +71,13 @@ bool ApplyMaxWatchers(std::string_view value, std::string& error) {
   return TakeCount("--max-watchers", value, Options.MaxWatchersPerRoom, error);
 }
 
+bool ApplyRejoinWait(std::string_view value, std::string& error) {
+  size_t seconds = 0;
+  if (!TakeCount("--rejoin-wait", value, seconds, error)) return false;
+  Options.RejoinUs = static_cast<int64_t>(seconds) * 1000000;
+  return true;
+}
+
 constexpr CommandLineOption ServerRows[] = {
     {"--listen", "ADDR:PORT", "listen there (default 127.0.0.1:8642; port 0: any free one)", ApplyListen},
     {"--site", "DIR", "serve the built site in DIR over HTTP on the same port", ApplySite},
@@ -79,6 +86,7 @@ constexpr CommandLineOption ServerRows[] = {
     {"--max-rooms", "N", "hold at most N rooms (default 20000)", ApplyMaxRooms},
     {"--max-per-address", "N", "at most N connections from one address (default 16)", ApplyMaxPerAddress},
     {"--max-watchers", "N", "at most N watchers in a room (default 32)", ApplyMaxWatchers},
+    {"--rejoin-wait", "S", "keep a dropped player's seat S seconds (default 30)", ApplyRejoinWait},
 };
 
 constexpr CommandLineProgram ServerProgram{

@@ -203,7 +203,8 @@ struct Session : std::enable_shared_from_this<Session> {
     timeouts.idle_timeout = std::chrono::seconds(20);
     timeouts.keep_alive_pings = true;
     Socket->set_option(timeouts);
-    Socket->read_message_max(MessageByteLimit);
+    // A message over the limit is refused by the decoder, with its reason; far over it, by Beast.
+    Socket->read_message_max(16 * MessageByteLimit);
     std::string refusal;
     const std::string origin(Request[http::field::origin]);
     if (!Server.Options.Origins.empty() &&
@@ -327,7 +328,7 @@ void CatchUp(Room& room, Session* session) {
   for (const MatchKey& key : room.Keys) session->Send(KeyText(key));
   session->Send(HorizonText(room.Stamp.LastUs));
   if (room.Phase == RoomPhase::Paused)
-    session->Send(TextOf(MessageKind::Wait, "player " + std::to_string(room.MissingSeat) + " is gone; the seat is kept for 30 s"));
+    session->Send(TextOf(MessageKind::Wait, "player " + std::to_string(room.MissingSeat) + " is gone; the seat is kept for " + std::to_string(Server.Options.RejoinUs / 1000000) + " s"));
 }
 
 void WriteRecording(const Room& room, const std::string& reason) {
@@ -403,7 +404,7 @@ void Session::Leave() {
     room->Phase = RoomPhase::Paused;
     room->PausedAtUs = NowUs();
     room->MissingSeat = seat;
-    Broadcast(*room, TextOf(MessageKind::Wait, "player " + std::to_string(seat) + " is gone; the seat is kept for 30 s"));
+    Broadcast(*room, TextOf(MessageKind::Wait, "player " + std::to_string(seat) + " is gone; the seat is kept for " + std::to_string(Server.Options.RejoinUs / 1000000) + " s"));
   } else if (room->Phase == RoomPhase::Paused) {
     EndMatch(*room, "both players are gone");
   }
@@ -505,13 +506,14 @@ void Session::Take(const std::string& text) {
       answer.SeatNumber = seat;
       answer.Token = m.Token;
       Send(EncodeMessage(answer));
+      CatchUp(*room, this);
       if (room->Phase == RoomPhase::Paused && room->MissingSeat == seat) {
         room->ClockStartUs += now - room->PausedAtUs;
         room->Phase = RoomPhase::Playing;
         room->MissingSeat = 0;
         Broadcast(*room, TextOf(MessageKind::Resume));
       }
-      return CatchUp(*room, this);
+      return;
     }
     case MessageKind::Key: {
       if (InRoom == nullptr || SeatNumber == 0 || InRoom->Phase != RoomPhase::Playing) return;
