@@ -203,7 +203,7 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
   if (!Line.HaveScript) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
             "[--frames PREFIX] [--gif FILE [--gif-from T] [--gif-to T] [--gif-scale S]] [--until T] "
-            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN | --watch]]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
+            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN] [--watch]]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
             "[--seed N] [--] SCRIPT";
     return CommandLineOutcome::Fault;
   }

@@ -54,7 +54,7 @@ TEST(OnlineLimits, EachCapIsRefusedWithItsReason) {
   a.Send("create");
   const std::string room = a.Receive();
   ASSERT_EQ(room.rfind("room ", 0), 0u);
-  const std::string code = room.substr(5, 8);
+  const std::string code = room.substr(5, 10);
   b.Send("create");
   EXPECT_EQ(b.Receive().rfind("room ", 0), 0u);
   c.Send("create");
@@ -74,7 +74,7 @@ TEST(OnlineLimits, EachCapIsRefusedWithItsReason) {
   EXPECT_EQ(refusal, "refused more than 30 keys a second from one seat");
   ExpectStillServed(c);
   // Room requests from one address are limited, against guessing codes.
-  for (int i = 0; i < 30; ++i) late.Send("join 00000000");
+  for (int i = 0; i < 30; ++i) late.Send("join 0000000000");
   EXPECT_EQ(late.ReceiveStarting("refused too many"), "refused too many room requests from your address; wait a moment");
   // The seventh connection from one address is closed with the reason.
   TestSocket sixth(server.Port), seventh(server.Port);

@@ -8,8 +8,8 @@
 
 // The longest message either side sends or takes; a longer frame ends its connection.
 constexpr size_t MessageByteLimit = 256;
-// A room's code: this many characters of RoomCodeAlphabet (40 bits).
-constexpr size_t RoomCodeLength = 8;
+// A room's code: this many characters of RoomCodeAlphabet (50 bits).
+constexpr size_t RoomCodeLength = 10;
 constexpr std::string_view RoomCodeAlphabet = "0123456789abcdefghjkmnpqrstvwxyz";
 // A seat token: this many lower-case hexadecimal digits (128 bits).
 constexpr size_t SeatTokenLength = 32;

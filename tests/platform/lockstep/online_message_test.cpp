@@ -10,9 +10,9 @@ TEST(OnlineMessage, WellFormedTextsReadBackUnchanged) {
   const char* const texts[] = {
       "create",
       "create --colours distinct --seed 7",
-      "join 0123abcd",
-      "watch zyxw9876",
-      "rejoin 0123abcd 0123456789abcdef0123456789abcdef",
+      "join 0123abcdef",
+      "watch zyxw987654",
+      "rejoin 0123abcdef 0123456789abcdef0123456789abcdef",
       "key 1 o 115",
       "key 281474976710656 e 72",
       "key 3 b 0",
@@ -20,9 +20,9 @@ TEST(OnlineMessage, WellFormedTextsReadBackUnchanged) {
       "hash 42 ffffffffffffffff",
       "done",
       "ping 0",
-      "room 0123abcd 0123456789abcdef0123456789abcdef",
-      "seat 0123abcd 2 0123456789abcdef0123456789abcdef",
-      "watching 0123abcd",
+      "room 0123abcdef 0123456789abcdef0123456789abcdef",
+      "seat 0123abcdef 2 0123456789abcdef0123456789abcdef",
+      "watching 0123abcdef",
       "options --colours distinct",
       "options",
       "start",
@@ -32,7 +32,7 @@ TEST(OnlineMessage, WellFormedTextsReadBackUnchanged) {
       "wait player 2 is gone; the seat is kept for 30 s",
       "resume",
       "end the games differ at move 12",
-      "refused no room 0123abcd",
+      "refused no room 0123abcdef",
       "pong 18",
   };
   for (const char* text : texts) {
@@ -62,12 +62,12 @@ TEST(OnlineMessage, MalformedTextsAreRefused) {
       "",
       " create",
       "create ",
-      "join  0123abcd",
+      "join  0123abcdef",
       "hello",
-      "join 0123abc",            // a letter short
-      "join 0123abci",           // i is not in the alphabet
-      "join 0123ABCD",
-      "rejoin 0123abcd 0123456789ABCDEF0123456789abcdef",
+      "join 0123abcde",          // a letter short
+      "join 0123abcdei",         // i is not in the alphabet
+      "join 0123ABCDEF",
+      "rejoin 0123abcdef 0123456789ABCDEF0123456789abcdef",
       "key 1 x 115",
       "key 1 o 256",
       "key 1 b 3",
