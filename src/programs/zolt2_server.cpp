@@ -78,6 +78,20 @@ bool ApplyRejoinWait(std::string_view value, std::string& error) {
   return true;
 }
 
+bool ApplyHorizon(std::string_view value, std::string& error) {
+  size_t ms = 0;
+  if (!TakeCount("--horizon-ms", value, ms, error)) return false;
+  Options.HorizonPeriodUs = static_cast<int64_t>(ms) * 1000;
+  return true;
+}
+
+bool ApplyDelay(std::string_view value, std::string& error) {
+  size_t ms = 0;
+  if (!TakeCount("--delay-ms", value, ms, error)) return false;
+  Options.DelayUs = static_cast<int64_t>(ms) * 1000;
+  return true;
+}
+
 constexpr CommandLineOption ServerRows[] = {
     {"--listen", "ADDR:PORT", "listen there (default 127.0.0.1:8642; port 0: any free one)", ApplyListen},
     {"--site", "DIR", "serve the built site in DIR over HTTP on the same port", ApplySite},
@@ -86,6 +100,8 @@ constexpr CommandLineOption ServerRows[] = {
     {"--max-rooms", "N", "hold at most N rooms (default 20000)", ApplyMaxRooms},
     {"--max-per-address", "N", "at most N connections from one address (default 16)", ApplyMaxPerAddress},
     {"--max-watchers", "N", "at most N watchers in a room (default 32)", ApplyMaxWatchers},
+    {"--delay-ms", "MS", "the input delay: a key takes effect MS after it arrives (default 50)", ApplyDelay},
+    {"--horizon-ms", "MS", "send each playing room's horizon every MS (default 50)", ApplyHorizon},
     {"--rejoin-wait", "S", "keep a dropped player's seat S seconds (default 30)", ApplyRejoinWait},
 };
 

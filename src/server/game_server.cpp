@@ -77,6 +77,7 @@ struct Room {
   int MissingSeat = 0;
   int64_t CreatedUs = 0;
   int64_t HorizonSentUs = -1;
+  unsigned Slot = 0;  // which of the period's slices sends this room's horizon
 };
 
 struct AddressRecord {
@@ -91,7 +92,13 @@ struct ServerState {
   std::unordered_map<std::string, AddressRecord> Addresses;
   std::mt19937_64 Random;
   std::random_device Entropy;
+  unsigned NextSlot = 0;
+  unsigned SliceNow = 0;
 };
+
+// The period is cut into slices, each room's horizon sent in its own, so that the rooms' horizons
+// do not all leave at once and hold up the keys behind them.
+constexpr unsigned HorizonSlices = 10;
 
 ServerState Server;
 
@@ -448,6 +455,7 @@ void Session::Take(const std::string& text) {
       made->Options = m.Text;
       made->Seats[0] = this;
       made->CreatedUs = now;
+      made->Slot = Server.NextSlot++ % HorizonSlices;
       InRoom = made.get();
       SeatNumber = 1;
       Keys = FullBucket(KeyBurst, now);
@@ -559,6 +567,7 @@ void TickRooms(asio::steady_timer& timer) {
     Room& room = *owned;
     switch (room.Phase) {
       case RoomPhase::Playing: {
+        if (room.Slot != Server.SliceNow) break;
         const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
         if (horizon != room.HorizonSentUs) Broadcast(room, HorizonText(horizon));
         room.HorizonSentUs = horizon;
@@ -584,7 +593,8 @@ void TickRooms(asio::steady_timer& timer) {
     }
     FreeRoom(code);
   }
-  timer.expires_after(std::chrono::microseconds(Server.Options.HorizonPeriodUs));
+  Server.SliceNow = (Server.SliceNow + 1) % HorizonSlices;
+  timer.expires_after(std::chrono::microseconds(Server.Options.HorizonPeriodUs / HorizonSlices));
   timer.async_wait([&timer](beast::error_code error) {
     if (!error) TickRooms(timer);
   });
