@@ -1,6 +1,7 @@
 // zolt2-online-load: opens many rooms on a zolt2-server (host and friend each on a connection of
 // their own), plays keys and hashes in some of them at a person's pace, and measures how long the
-// server takes to relay a key from one seat to the other. One thread, one event loop.
+// server takes to relay a key from one seat to the other. The other rooms are held: both seats
+// wait on the setup screen (idle). One thread, one event loop.
 // Usage: zolt2-online-load PORT ROOMS PLAYING SECONDS ADDRESS_BASE LATENCY_FILE
 //   ADDRESS_BASE: the second byte of the loopback source addresses (127.B.x.y), so that several
 //   load processes use addresses of their own, 8 connections to each.
@@ -102,6 +103,8 @@ void Take(Connection& c, const std::string& text) {
     ++Load.Ready;
     return;
   }
+  // A held room's games wait on the setup screen: both seats say so, and need no horizon.
+  if (text == "start" && room.Index >= Load.Playing) return Send(c, "idle");
   if (text.rfind("at ", 0) == 0) {
     // at TIME SEAT KIND CODE SEQ: the latency of a key from the other seat, sent by this process.
     char kind = 0;

@@ -65,6 +65,7 @@ struct Room {
   std::string Tokens[2];
   Session* Seats[2] = {nullptr, nullptr};
   bool Done[2] = {false, false};
+  bool Idle[2] = {false, false};  // the seat's game waits for a key alone: no horizon needed
   std::vector<Session*> Watchers;
   std::string Options;
   std::vector<MatchKey> Keys;
@@ -333,7 +334,7 @@ void CatchUp(Room& room, Session* session) {
   if (room.Phase == RoomPhase::WaitingForGuest) return;
   session->Send(TextOf(MessageKind::Start));
   for (const MatchKey& key : room.Keys) session->Send(KeyText(key));
-  session->Send(HorizonText(room.Stamp.LastUs));
+  session->Send(HorizonText(room.Stamp.HorizonUs));
   if (room.Phase == RoomPhase::Paused)
     session->Send(TextOf(MessageKind::Wait, "player " + std::to_string(room.MissingSeat) + " is gone; the seat is kept for " + std::to_string(Server.Options.RejoinUs / 1000000) + " s"));
 }
@@ -387,6 +388,7 @@ void StartMatch(Room& room) {
   room.Phase = RoomPhase::Playing;
   room.ClockStartUs = NowUs();
   room.Stamp = LockstepStamp{Server.Options.DelayUs, 0};
+  room.Idle[0] = room.Idle[1] = false;
   Broadcast(room, TextOf(MessageKind::Start));
   Broadcast(room, HorizonText(StampHorizon(room.Stamp, 0)));
 }
@@ -505,6 +507,7 @@ void Session::Take(const std::string& text) {
         old->Close("the seat was taken again by a new connection");
       }
       room->Seats[seat - 1] = this;
+      room->Idle[seat - 1] = false;
       InRoom = room;
       SeatNumber = seat;
       Keys = FullBucket(KeyBurst, now);
@@ -531,6 +534,7 @@ void Session::Take(const std::string& text) {
       if (!TakeSeatKey(InRoom->Rule, SeatNumber, m.Key, taken)) return;
       taken.TimeUs = StampKeyTime(InRoom->Stamp, MatchNowUs(*InRoom));
       InRoom->Keys.push_back({taken, static_cast<uint8_t>(SeatNumber), m.Number});
+      InRoom->Idle[0] = InRoom->Idle[1] = false;
       return Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
     }
     case MessageKind::Hash: {
@@ -547,6 +551,9 @@ void Session::Take(const std::string& text) {
       if (mine.Done[0] && mine.Done[1]) EndMatch(mine, "the match is over");
       return;
     }
+    case MessageKind::Idle:
+      if (InRoom != nullptr && SeatNumber != 0) InRoom->Idle[SeatNumber - 1] = true;
+      return;
     case MessageKind::Ping: {
       OnlineMessage answer;
       answer.Kind = MessageKind::Pong;
@@ -568,6 +575,8 @@ void TickRooms(asio::steady_timer& timer) {
     switch (room.Phase) {
       case RoomPhase::Playing: {
         if (room.Slot != Server.SliceNow) break;
+        // Both games wait for a key alone: the next key is its own horizon.
+        if ((room.Idle[0] || room.Done[0]) && (room.Idle[1] || room.Done[1])) break;
         const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
         if (horizon != room.HorizonSentUs) Broadcast(room, HorizonText(horizon));
         room.HorizonSentUs = horizon;

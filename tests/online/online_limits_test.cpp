@@ -86,6 +86,30 @@ TEST(OnlineLimits, EachCapIsRefusedWithItsReason) {
   StopServer(server);
 }
 
+// While both games wait for a key alone the room needs no horizon; the next key is its own, and
+// the horizons go on after it, each past the key.
+TEST(OnlineRoom, AKeyEndsTheWaitOfTwoIdleSeats) {
+  const fs::path folder = TestFolder();
+  TestServer server = StartServer(folder);
+  TestSocket host(server.Port), guest(server.Port);
+  host.Send("create");
+  const std::string room = host.Receive();
+  ASSERT_EQ(room.rfind("room ", 0), 0u);
+  guest.Send("join " + room.substr(5, 10));
+  EXPECT_EQ(guest.ReceiveStarting("start"), "start");
+  EXPECT_EQ(host.ReceiveStarting("start"), "start");
+  host.Send("idle");
+  guest.Send("idle");
+  host.Send("key 1 o 13");
+  const std::string key = guest.ReceiveStarting("at ");
+  ASSERT_EQ(key.substr(key.find(' ', 3)), " 1 o 13 1") << key;
+  const long long key_us = std::stoll(key.substr(3));
+  const std::string horizon = guest.ReceiveStarting("horizon ");
+  ASSERT_FALSE(horizon.empty());
+  EXPECT_GT(std::stoll(horizon.substr(8)), key_us);
+  StopServer(server);
+}
+
 TEST(OnlineLimits, TheSiteIsServedAndNoPathLeavesIt) {
   const fs::path folder = TestFolder();
   fs::create_directories(folder / "site" / "js");

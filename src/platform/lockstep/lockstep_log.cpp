@@ -4,21 +4,25 @@
 #include <algorithm>
 
 int64_t StampKeyTime(LockstepStamp& stamp, int64_t now_us) {
-  stamp.LastUs = std::max(stamp.LastUs, now_us + stamp.DelayUs);
-  return stamp.LastUs;
+  const int64_t time_us = std::max(stamp.HorizonUs, now_us + stamp.DelayUs);
+  stamp.HorizonUs = time_us + 1;
+  return time_us;
 }
 
-int64_t StampHorizon(LockstepStamp& stamp, int64_t now_us) { return StampKeyTime(stamp, now_us); }
+int64_t StampHorizon(LockstepStamp& stamp, int64_t now_us) {
+  stamp.HorizonUs = std::max(stamp.HorizonUs, now_us + stamp.DelayUs);
+  return stamp.HorizonUs;
+}
 
 bool AcceptLockstepKey(LockstepLog& log, const ScriptKey& key) {
-  if (key.TimeUs < log.HorizonUs || key.TimeUs < log.LastKeyUs) return false;
-  log.LastKeyUs = key.TimeUs;
+  if (key.TimeUs < log.HorizonUs) return false;
+  log.HorizonUs = key.TimeUs + 1;
   ++log.KeyCount;
   return true;
 }
 
 bool AcceptLockstepHorizon(LockstepLog& log, int64_t horizon_us) {
-  if (horizon_us < log.HorizonUs || horizon_us < log.LastKeyUs) return false;
+  if (horizon_us < log.HorizonUs) return false;
   log.HorizonUs = horizon_us;
   return true;
 }

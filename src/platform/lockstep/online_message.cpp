@@ -12,7 +12,8 @@ struct KindName {
   std::string_view Word;
 };
 
-constexpr std::array<KindName, 20> KindNames{{
+constexpr std::array<KindName, 21> KindNames{{
+    {MessageKind::Idle, "idle"},
     {MessageKind::Create, "create"},   {MessageKind::Join, "join"},       {MessageKind::Watch, "watch"},
     {MessageKind::Rejoin, "rejoin"},   {MessageKind::Key, "key"},         {MessageKind::Hash, "hash"},
     {MessageKind::Done, "done"},       {MessageKind::Ping, "ping"},       {MessageKind::Room, "room"},
@@ -181,6 +182,7 @@ bool DecodeMessage(std::string_view text, OnlineMessage& message, std::string& e
       good = count == 1 && ParseNumber(words[1], SequenceLimit, message.Number);
       break;
     case MessageKind::Done:
+    case MessageKind::Idle:
     case MessageKind::Start:
     case MessageKind::Resume:
       good = count == 0;
@@ -249,6 +251,7 @@ std::string EncodeMessage(const OnlineMessage& m) {
     case MessageKind::Ping:
     case MessageKind::Pong: number(m.Number); break;
     case MessageKind::Done:
+    case MessageKind::Idle:
     case MessageKind::Start:
     case MessageKind::Resume: break;
   }

@@ -23,6 +23,8 @@ enum class MessageKind : uint8_t {
   Key,     // key SEQ KIND CODE: a key typed at the seat (KIND o, e or b)
   Hash,    // hash MOVE HEX: the state's hash after that move
   Done,    // done: the program has ended
+  Idle,    // idle: the seat's game waits for a key with its clock's tick stopped, and the seat has
+           // none to send: it needs no horizon until the next key
   Ping,    // ping N
   // The server's
   Room,      // room CODE TOKEN: the room made, the host in seat 1

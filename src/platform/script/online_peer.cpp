@@ -42,6 +42,7 @@ struct PeerState {
   uint64_t PerturbedMove;  // 0: none; a test's way to make this peer's game look different
   bool Ended;
   bool Rejoining;  // until the first horizon
+  bool IdleSent;   // the server was told the game waits for a key, and no key came since
 };
 
 PeerState Peer;
@@ -63,6 +64,7 @@ void TakeMessage(const std::string& text) {
     case MessageKind::At:
       if (!AcceptLockstepKey(Peer.Log, m.Key)) EndRun("the server sent a key out of order");
       AddClockKey(m.Key);
+      Peer.IdleSent = false;
       if (Peer.Seat && m.SeatNumber == Peer.SeatNumber && m.Number >= Peer.FirstUnanswered) {
         while (!Peer.SentTimes.empty() && Peer.FirstUnanswered < m.Number) {
           Peer.SentTimes.pop_front();
@@ -133,7 +135,17 @@ void PeerWaitForMore() {
   if (stalled && Peer.Log.HorizonUs > 0) ++Peer.Stalls;
 }
 
-constexpr ClockGate PeerGate{PeerLimitUs, PeerWaitForMore};
+// The game waits for a key alone: with none of its own left to send, the seat tells the server
+// once, which then holds back the horizons until a key comes.
+void PeerNoteKeyWait() {
+  if (!Peer.Seat || Peer.IdleSent || Peer.NextOwn < Peer.OwnKeys.size()) return;
+  Peer.IdleSent = true;
+  OnlineMessage m;
+  m.Kind = MessageKind::Idle;
+  Send(m);
+}
+
+constexpr ClockGate PeerGate{PeerLimitUs, PeerWaitForMore, PeerNoteKeyWait};
 
 // The first answer to a request: what the server says the connection is.
 bool AwaitAnswer(OnlineMessage& answer, std::string& error) {

@@ -96,6 +96,7 @@ void AwaitGatedKey() {
     const int64_t limit = Clock.Gate->LimitUs();
     if (limit > Clock.Due.NowUs) MoveClockTo(limit);
     if (Clock.Due.NextKey < Clock.Due.Keys.size()) return;
+    if (NextTickUs() == NeverUs) Clock.Gate->NoteKeyWait();
     Clock.Gate->WaitForMore();
   }
 }

@@ -41,6 +41,9 @@ void TakeRemainingShots();
 struct ClockGate {
   int64_t (*LimitUs)();
   void (*WaitForMore)();
+  // Called before WaitForMore when the program waits for a key with the tick stopped: nothing
+  // but a key can move it on.
+  void (*NoteKeyWait)();
 };
 // Puts the clock under gate (nullptr: none). With a gate, running out of keys is no end: more
 // may come.

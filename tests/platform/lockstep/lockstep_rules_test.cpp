@@ -8,8 +8,8 @@
 
 namespace {
 
-// Keys arriving out of time order, and horizons in between, still come out ordered, never before
-// a horizon given, and the horizon never goes back.
+// Keys arriving out of time order, and horizons in between, come out strictly ordered, never
+// before a horizon given; a key's time plus one is the horizon after it; no horizon goes back.
 TEST(LockstepStamp, KeysAndHorizonsStayOrdered) {
   LockstepStamp stamp{50000, 0};
   struct Arrival {
@@ -18,35 +18,38 @@ TEST(LockstepStamp, KeysAndHorizonsStayOrdered) {
     int64_t ExpectedUs;
   };
   const Arrival arrivals[] = {
-      {false, 0, 50000},  {true, 1000, 51000},  {true, 1000, 51000},   {false, 40000, 90000},
-      {true, 30000, 90000}, {false, 20000, 90000}, {true, 100000, 150000}, {false, 99000, 150000},
+      {false, 0, 50000},     {true, 1000, 51000},   {true, 1000, 51001},    {false, 40000, 90000},
+      {true, 30000, 90000},  {false, 20000, 90001}, {true, 100000, 150000}, {false, 99000, 150001},
   };
   LockstepLog log;
   for (const Arrival& a : arrivals) {
     const int64_t time_us = a.Key ? StampKeyTime(stamp, a.NowUs) : StampHorizon(stamp, a.NowUs);
     EXPECT_EQ(time_us, a.ExpectedUs) << a.NowUs;
-    // Every peer takes what the server gives.
+    // Every peer takes what the server gives, and may run up to what the server promised.
     if (a.Key) {
       EXPECT_TRUE(AcceptLockstepKey(log, ScriptKeyAt(time_us, ScriptKeyKind::Ordinary, 's')));
     } else {
       EXPECT_TRUE(AcceptLockstepHorizon(log, time_us));
     }
-    EXPECT_LT(LockstepLimitUs(log), stamp.LastUs + 1);
+    EXPECT_EQ(log.HorizonUs, stamp.HorizonUs);
+    EXPECT_EQ(LockstepLimitUs(log), stamp.HorizonUs - 1);
   }
 }
 
-// A peer refuses a key before the horizon it was given or before the last key, and a horizon
-// that goes back: it could have run past them already.
+// A peer refuses a key before the horizon it was given (a key at the last key's time among them)
+// and a horizon that goes back: it could have run past them already.
 TEST(LockstepLog, RefusesWhatItMayHaveRunPast) {
   LockstepLog log;
   ASSERT_TRUE(AcceptLockstepHorizon(log, 100));
   EXPECT_EQ(LockstepLimitUs(log), 99);
   EXPECT_FALSE(AcceptLockstepKey(log, ScriptKeyAt(99, ScriptKeyKind::Ordinary, 's')));
   EXPECT_TRUE(AcceptLockstepKey(log, ScriptKeyAt(100, ScriptKeyKind::Ordinary, 's')));
+  EXPECT_EQ(LockstepLimitUs(log), 100);  // the key itself may be run at once
+  EXPECT_FALSE(AcceptLockstepKey(log, ScriptKeyAt(100, ScriptKeyKind::Ordinary, 's')));
   EXPECT_TRUE(AcceptLockstepKey(log, ScriptKeyAt(200, ScriptKeyKind::Ordinary, 's')));
   EXPECT_FALSE(AcceptLockstepKey(log, ScriptKeyAt(150, ScriptKeyKind::Ordinary, 's')));
-  EXPECT_FALSE(AcceptLockstepHorizon(log, 150));  // behind the last key
-  EXPECT_TRUE(AcceptLockstepHorizon(log, 200));
+  EXPECT_FALSE(AcceptLockstepHorizon(log, 200));  // before the horizon the last key made
+  EXPECT_TRUE(AcceptLockstepHorizon(log, 201));
   EXPECT_FALSE(AcceptLockstepHorizon(log, 199));
   EXPECT_EQ(log.KeyCount, 2u);
 }
