@@ -33,6 +33,7 @@ done
 until [ "$(cat "$work"/load-*.out 2>/dev/null | grep -c '^ready')" -eq "$processes" ]; do sleep 0.2; done
 sleep 1
 held=$(rss)
+cpu_held=$(awk '{print $14 + $15}' "/proc/$server/stat")
 cat "$work"/load-*.out | grep '^ready'
 for pid in "${pids[@]}"; do wait "$pid"; done
 playing_rss=$(rss)
@@ -40,7 +41,8 @@ cat "$work"/load-*.out | grep '^measured'
 cpu=$(awk '{print $14 + $15}' "/proc/$server/stat")
 echo "server: memory ${before} kB empty, ${held} kB with the rooms open, ${playing_rss} kB after playing;" \
   "$(( (held - before) * 1024 / rooms )) bytes a room held, $(( (playing_rss - before) * 1024 / rooms )) bytes a room after play"
-echo "server CPU time: $((cpu / $(getconf CLK_TCK))) s"
+tick=$(getconf CLK_TCK)
+echo "server CPU time: $((cpu_held / tick)) s opening the rooms, $(((cpu - cpu_held) / tick)) s while $playing played for $((seconds + 2)) s"
 cat "$work"/latency-* | sort -n | awk '{a[NR] = $1} END {
   printf "key relay over %d keys: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", NR, a[int(NR * 0.5)] / 1000,
          a[int(NR * 0.99)] / 1000, a[NR] / 1000 }'
