@@ -138,4 +138,11 @@ start fuzz tools/fuzz.sh "${ZOLT_FUZZ_SECONDS:-30}"
 finish fuzz
 finish asan-ubsan
 finish tsan
+
+# Two online matches at once over links delayed 50 +- 10 ms each way, in network namespaces of
+# its own (root only): both peers' traces equal to the recording's replay.
+if [ "$(id -u)" -eq 0 ]; then
+  note "online matches over delayed links"
+  tools/online-netns.sh 2 15 50 10
+fi
 note "all passed"

@@ -98,6 +98,16 @@ std::string WaitForLine(const std::filesystem::path& file, const std::string& pr
   return "";
 }
 
+bool WaitForFile(const std::filesystem::path& file) {
+  const auto end = Deadline();
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::filesystem::exists(file)) return true;
+    Breathe();
+  }
+  ADD_FAILURE() << "no file " << file;
+  return false;
+}
+
 std::filesystem::path TestFolder() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path folder =

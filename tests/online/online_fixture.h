@@ -27,6 +27,8 @@ int WaitChild(Child& child);
 // deadline (as a test failure).
 std::string WaitForLine(const std::filesystem::path& file, const std::string& prefix);
 std::string FileText(const std::filesystem::path& file);
+// Waits until the file exists; false past the deadline (as a test failure).
+bool WaitForFile(const std::filesystem::path& file);
 
 // A fresh folder for one test, under the build's temporary folder.
 std::filesystem::path TestFolder();

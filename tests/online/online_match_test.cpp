@@ -37,6 +37,8 @@ Peer StartPeer(const fs::path& folder, const std::string& name, const std::strin
 
 // zolt2-script's trace of the server's recording of the room.
 std::string ReplayTrace(const fs::path& folder, const std::string& code) {
+  // The server writes it once both seats' "done" has come, which may be after both peers ended.
+  WaitForFile(folder / "rec" / (code + ".keys"));
   Child replay = StartChild(ZOLT2_SCRIPT_PATH,
                             {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()},
                             folder / "replay.err");
@@ -86,6 +88,7 @@ TEST(OnlineMatch, ADifferenceOfTheGamesEndsTheMatchForEveryone) {
         << FileText(peer->Process.Stderr);
   }
   // The recording is kept.
+  WaitForFile(folder / "rec" / (code + ".keys"));
   EXPECT_NE(FileText(folder / "rec" / (code + ".keys")).find("(the games differ at move 3)"), std::string::npos);
   StopServer(server);
 }
@@ -126,7 +129,7 @@ TEST(OnlineMatch, ASeatNotBackInTimeEndsTheMatchAndTheRecordingIsKept) {
   EXPECT_EQ(WaitChild(host.Process), 5);
   EXPECT_NE(FileText(host.Process.Stderr).find("zolt2-script: player 2 did not come back\n"), std::string::npos)
       << FileText(host.Process.Stderr);
-  EXPECT_TRUE(fs::exists(folder / "rec" / (code + ".keys")));
+  EXPECT_TRUE(WaitForFile(folder / "rec" / (code + ".keys")));
   StopServer(server);
 }
 

@@ -119,6 +119,8 @@ void PeerWaitForMore() {
   if (SendDueKeys()) return;
   const int64_t limit = PeerLimitUs();
   const size_t keys = Peer.Log.KeyCount;
+  // Before the match starts a wait is no stall.
+  const bool started = Peer.Log.HorizonUs > 0;
   const auto start = std::chrono::steady_clock::now();
   bool stalled = false;
   while (PeerLimitUs() == limit && Peer.Log.KeyCount == keys) {
@@ -131,8 +133,7 @@ void PeerWaitForMore() {
     const auto waited = std::chrono::steady_clock::now() - start;
     if (!stalled && waited > std::chrono::microseconds(StallUs)) stalled = true;
   }
-  // Before the match starts and while it stands still, a wait is no stall.
-  if (stalled && Peer.Log.HorizonUs > 0) ++Peer.Stalls;
+  if (stalled && started) ++Peer.Stalls;
 }
 
 // The game waits for a key alone: with none of its own left to send, the seat tells the server
