@@ -16,7 +16,7 @@ if [ "$what" = web ] || [ "$what" = test ]; then
   command -v npm >/dev/null || packages+=(npm)
 fi
 # Online matches over delayed links between network namespaces (tools/online-netns.sh).
-[ "$what" = test ] && packages+=(vde2)
+if [ "$what" = test ]; then packages+=(vde2); fi
 if [ "$what" = test ]; then
   packages+=(chromium googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
             desktop-file-utils appstream jwm)
