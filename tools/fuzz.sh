@@ -32,3 +32,11 @@ new_inputs="$build/corpus"
 "$build/bin/zolt_${target}_fuzzer" "$new_inputs" "$corpus" \
   -max_total_time="$seconds" -max_len=3001 -timeout=60 -rss_limit_mb=4096 \
   -artifact_prefix="$build/findings/" -print_final_stats=1 "${parallel[@]}" "$@"
+
+# The online message decoder's fuzzer, for a share of the time, on its own corpus (once, with the
+# key-script fuzzer's run).
+[ "$target" = key ] || exit 0
+mkdir -p "$build/message_corpus"
+"$build/bin/zolt_message_fuzzer" "$build/message_corpus" "$root/fuzz/message_corpus" \
+  -max_total_time="${ZOLT_MESSAGE_FUZZ_SECONDS:-10}" -max_len=300 -timeout=10 \
+  -artifact_prefix="$build/findings/message-" -print_final_stats=1

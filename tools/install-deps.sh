@@ -7,12 +7,16 @@ set -euo pipefail
 
 what=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev)
+# The game server and the online peers' WebSocket: Boost.Beast on Boost.Asio (headers only).
+packages+=(libboost-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten python3)
   # A Node installed otherwise (with its own npm) serves as well as Debian's.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi
+# Online matches over delayed links between network namespaces (tools/online-netns.sh).
+if [ "$what" = test ]; then packages+=(vde2); fi
 if [ "$what" = test ]; then
   packages+=(chromium googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
             desktop-file-utils appstream jwm)

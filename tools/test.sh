@@ -141,4 +141,11 @@ start settings-fuzz env ZOLT_FUZZ_TARGET=settings tools/fuzz.sh "${ZOLT_FUZZ_SEC
 finish settings-fuzz
 finish asan-ubsan
 finish tsan
+
+# Two online matches at once over links delayed 50 +- 10 ms each way, in network namespaces of
+# its own (root only): both peers' traces equal to the recording's replay.
+if [ "$(id -u)" -eq 0 ]; then
+  note "online matches over delayed links"
+  tools/online-netns.sh 2 15 50 10
+fi
 note "all passed"

@@ -11,6 +11,8 @@
 #include "computer/computer_choice.h"
 #include "platform/files/script_file.h"
 #include "platform/message_text.h"
+#include "platform/lockstep/online_message.h"
+#include "platform/script/online_peer.h"
 #include "platform/script/script_input.h"
 #include "programs/run_options.h"
 #include "shell/colour_choice.h"
@@ -108,6 +110,38 @@ bool ApplyRefuseAlloc(std::string_view value, std::string& error) {
   return false;
 }
 
+bool ApplyOnline(std::string_view value, std::string& error) {
+  if (!value.starts_with("ws://")) {
+    error = "bad --online " + QuoteText(value) + " (ws://HOST:PORT/PATH expected)";
+    return false;
+  }
+  Line.Options->Online.Url = value;
+  return true;
+}
+
+bool ApplyJoin(std::string_view value, std::string& error) {
+  if (!IsRoomCode(value)) {
+    error = "bad --join " + QuoteText(value) + " (a room code of " + std::to_string(RoomCodeLength) + " letters and digits expected)";
+    return false;
+  }
+  Line.Options->Online.JoinCode = value;
+  return true;
+}
+
+bool ApplyToken(std::string_view value, std::string& error) {
+  if (!IsSeatToken(value)) {
+    error = "bad --token " + QuoteText(value) + " (the seat's token of " + std::to_string(SeatTokenLength) + " hexadecimal digits expected)";
+    return false;
+  }
+  Line.Options->Online.Token = value;
+  return true;
+}
+
+bool ApplyWatch(std::string_view, std::string&) {
+  Line.Options->Online.Watch = true;
+  return true;
+}
+
 // The one word that is no option: the script.
 bool ApplyScript(std::string_view word, std::string& error) {
   if (Line.HaveScript) {
@@ -121,7 +155,7 @@ bool ApplyScript(std::string_view word, std::string& error) {
 }
 
 // The options, in the order --help lists them.
-constexpr std::array<CommandLineOption, 15> ScriptRows{{
+constexpr std::array<CommandLineOption, 19> ScriptRows{{
     {"--shot", "T=FILE", "a picture of the screen at T milliseconds into FILE (again for more)", ApplyShot},
     {"--final", "FILE", "a picture of the screen as the run ends into FILE", ApplyFinal},
     {"--trace", "FILE", "a trace into FILE: each key read, sound, frame and the exit, at its time", ApplyTrace},
@@ -133,6 +167,10 @@ constexpr std::array<CommandLineOption, 15> ScriptRows{{
     {"--until", "T", "end the run at T milliseconds (status 4)", ApplyUntil},
     {"--no-graphics", "", "refuse the game its surface, as a machine without graphics does", ApplyNoGraphics},
     {"--refuse-alloc", "N", "refuse the game's Nth memory request", ApplyRefuseAlloc},
+    {"--online", "URL", "play online through the server at URL, hosting a room unless --join names one", ApplyOnline},
+    {"--join", "CODE", "with --online: join the room CODE (its free seat, else watch)", ApplyJoin},
+    {"--token", "TOKEN", "with --join: take that room's seat again with its token", ApplyToken},
+    {"--watch", "", "with --join: watch the room, even with a seat free", ApplyWatch},
     ColoursOption,
     ComputerOption,
     LevelOption,
@@ -163,7 +201,7 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
   if (!Line.HaveScript) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
             "[--frames PREFIX] [--gif FILE [--gif-from T] [--gif-to T] [--gif-scale S]] [--until T] "
-            "[--no-graphics] [--refuse-alloc N] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
+            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN] [--watch]]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
             "[--seed N] [--] SCRIPT";
     return CommandLineOutcome::Fault;
   }
@@ -171,6 +209,14 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
                            options.Gif.ScaleDown != 1;
   if (options.Gif.Path.empty() && gif_details) {
     error = "--gif-from, --gif-to and --gif-scale need --gif FILE";
+    return CommandLineOutcome::Fault;
+  }
+  if (options.Online.Url.empty() && (!options.Online.JoinCode.empty() || options.Online.Watch)) {
+    error = "--join and --watch need --online URL";
+    return CommandLineOutcome::Fault;
+  }
+  if (options.Online.JoinCode.empty() && !options.Online.Token.empty()) {
+    error = "--token needs --join CODE";
     return CommandLineOutcome::Fault;
   }
   if (options.Gif.ToUs >= 0 && options.Gif.ToUs <= options.Gif.FromUs) {
@@ -202,9 +248,16 @@ void StartScriptProgram(int argc, char** argv) {
   AnswerCommandLine(ScriptProgram, ReadScriptCommandLine(args, options, error), error);
   ScriptReader script;
   if (!ReadScriptFile(options.ScriptPath, script, error)) RefuseCommandLine(ProgramName, error);
-  if (!TakeRecordedChoices(script.RunOptions, script.Recorded || script.Marked, error))
+  // Online, the script's keys are the seat's own and the match's run options the host's.
+  const bool online = !options.Online.Url.empty();
+  if (online && !JoinOnlineMatch(options.Online, script.RunOptions, error)) RefuseCommandLine(ProgramName, error);
+  // A joining seat's choices are the match's, and hold as a recording's do.
+  const bool joined = online && !options.Online.JoinCode.empty();
+  if (!TakeRecordedChoices(script.RunOptions, script.Recorded || script.Marked || joined, error))
     RefuseCommandLine(ProgramName, NameScript(options.ScriptPath) + ": " + error);
-  options.RecordingEndsAtUs = script.EndsAtUs;
-  if (!StartScriptBackend(options, std::move(script.Keys), error)) RefuseCommandLine(ProgramName, error);
+  if (!online) options.RecordingEndsAtUs = script.EndsAtUs;
+  if (!StartScriptBackend(options, online ? ScriptKeyList{} : std::move(script.Keys), error))
+    RefuseCommandLine(ProgramName, error);
+  if (online) StartOnlinePeer(std::move(script.Keys));
   ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
 }

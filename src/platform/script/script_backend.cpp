@@ -73,6 +73,7 @@ void ScriptFrameBarrier() {
     TraceValue("frame", Script.FrameCount);
   }
   NoteFramePresented();
+  NoteOnlineFrame();
 }
 
 // Keys arrive only as the clock moves, so a poll finds nothing new.
@@ -134,6 +135,7 @@ void CompleteAnimation() {
 }
 
 [[noreturn]] void ScriptExit(int status) {
+  FinishOnlinePeer();
   TakeRemainingShots();
   CompleteAnimation();
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);

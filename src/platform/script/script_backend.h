@@ -7,6 +7,7 @@
 
 #include "platform/files/script_file.h"
 #include "platform/script/animation.h"
+#include "platform/script/online_peer.h"
 
 struct ScriptShot {
   int64_t TimeUs;
@@ -25,6 +26,7 @@ struct ScriptOptions {
   bool NoGraphics = false;
   int RefusedAllocation = 0;  // 0: none
   std::string ScriptPath;     // "-" reads standard input
+  OnlinePeerOptions Online;   // Online.Url non-empty: a peer of an online match
 };
 
 // Status for a usage or script error; the others are the game's own and these two.

@@ -28,6 +28,7 @@ struct ClockState {
   int64_t RecordingEndUs;  // NeverUs: none
   int IdlePolls;
   void (*MoveWatcher)(int64_t now_us);
+  const ClockGate* Gate;
 };
 
 ClockState Clock;
@@ -64,8 +65,10 @@ constexpr ScheduleSideEvents PicturesAndEnd{NextPictureOrEndUs, TakePictureOrEnd
 void StartClock(ScriptKeyList keys, const std::vector<int64_t>& shot_times_us,
                 int64_t until_us, ShotTaker take_shot) {
   void (*watcher)(int64_t) = Clock.MoveWatcher;
+  const ClockGate* gate = Clock.Gate;
   Clock = ClockState{};
   Clock.MoveWatcher = watcher;
+  Clock.Gate = gate;
   Clock.Due.Keys = std::move(keys);
   for (size_t i = 0; i < shot_times_us.size(); ++i) Clock.Shots.push_back({shot_times_us[i], i});
   std::stable_sort(Clock.Shots.begin(), Clock.Shots.end(),
@@ -82,10 +85,40 @@ int64_t ClockNowUs() { return Clock.Due.NowUs; }
 
 void SetClockMoveWatcher(void (*watcher)(int64_t now_us)) { Clock.MoveWatcher = watcher; }
 
-void AdvanceClockTo(int64_t time_us) {
-  Clock.IdlePolls = 0;
+namespace {
+
+void MoveClockTo(int64_t time_us) {
   if (time_us > Clock.Due.NowUs && Clock.MoveWatcher != nullptr) Clock.MoveWatcher(Clock.Due.NowUs);
   ScheduleAdvanceTo(Clock.Due, time_us, &PicturesAndEnd, nullptr);
+}
+
+// Under a gate the clock moves up to its limit, waits for the limit to move on, and so on.
+void MoveGatedClockTo(int64_t time_us) {
+  for (;;) {
+    const int64_t step = std::min(time_us, Clock.Gate->LimitUs());
+    if (step > Clock.Due.NowUs || (step == Clock.Due.NowUs && NextKeyUs() == step)) MoveClockTo(step);
+    if (step >= time_us) return;
+    Clock.Gate->WaitForMore();
+  }
+}
+
+// Under a gate, waits for a key to come, the clock moving with the limit meanwhile.
+void AwaitGatedKey() {
+  while (Clock.Due.NextKey >= Clock.Due.Keys.size()) {
+    const int64_t limit = Clock.Gate->LimitUs();
+    if (limit > Clock.Due.NowUs) MoveClockTo(limit);
+    if (Clock.Due.NextKey < Clock.Due.Keys.size()) return;
+    if (NextTickUs() == NeverUs) Clock.Gate->NoteKeyWait();
+    Clock.Gate->WaitForMore();
+  }
+}
+
+}  // namespace
+
+void AdvanceClockTo(int64_t time_us) {
+  Clock.IdlePolls = 0;
+  if (Clock.Gate != nullptr) return MoveGatedClockTo(time_us);
+  MoveClockTo(time_us);
 }
 
 void StartClockTick() { ScheduleTickStart(Clock.Due); }
@@ -97,12 +130,14 @@ void AdvanceClockToTick() {
 }
 
 void AdvanceClockToKey() {
+  if (Clock.Gate != nullptr) AwaitGatedKey();
   if (NextKeyOrRecordingEndUs() == NeverUs) Halt(3);
   AdvanceClockTo(NextKeyOrRecordingEndUs());
 }
 
 void NoteIdlePoll() {
   if (++Clock.IdlePolls < IdlePollLimit) return;
+  if (Clock.Gate != nullptr && NextKeyUs() == NeverUs && NextTickUs() == NeverUs) AwaitGatedKey();
   const int64_t next = std::min(NextKeyOrRecordingEndUs(), NextTickUs());
   if (next == NeverUs) Halt(3);
   AdvanceClockTo(next);
@@ -111,3 +146,7 @@ void NoteIdlePoll() {
 void TakeRemainingShots() {
   while (Clock.NextShot < Clock.Shots.size()) TakeNextShot();
 }
+
+void SetClockGate(const ClockGate* gate) { Clock.Gate = gate; }
+
+void AddClockKey(const ScriptKey& key) { Clock.Due.Keys.push_back(key); }

@@ -38,3 +38,19 @@ void AdvanceClockToKey();
 void NoteIdlePoll();
 // Takes the pictures not taken yet, in time order (the program ends before their time).
 void TakeRemainingShots();
+
+// A limit on the clock from outside (an online match's horizon): the clock never moves past
+// LimitUs(); where it would, WaitForMore() is called, which returns once the limit has moved on
+// or a key was added (or ends the program).
+struct ClockGate {
+  int64_t (*LimitUs)();
+  void (*WaitForMore)();
+  // Called before WaitForMore when the program waits for a key with the tick stopped: nothing
+  // but a key can move it on.
+  void (*NoteKeyWait)();
+};
+// Puts the clock under gate (nullptr: none). With a gate, running out of keys is no end: more
+// may come.
+void SetClockGate(const ClockGate* gate);
+// Adds a key after those the clock has (its time not before the last one's nor before now).
+void AddClockKey(const ScriptKey& key);

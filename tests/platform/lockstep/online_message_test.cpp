@@ -1,0 +1,100 @@
+// The messages read back as written, and every malformed text refused.
+#include <gtest/gtest.h>
+
+#include "platform/lockstep/online_message.h"
+
+namespace {
+
+// Texts that DecodeMessage takes and EncodeMessage writes back unchanged.
+TEST(OnlineMessage, WellFormedTextsReadBackUnchanged) {
+  const char* const texts[] = {
+      "create",
+      "create --colours distinct --seed 7",
+      "join 0123abcdef",
+      "watch zyxw987654",
+      "rejoin 0123abcdef 0123456789abcdef0123456789abcdef",
+      "key 1 o 115",
+      "key 281474976710656 e 72",
+      "key 3 b 0",
+      "hash 1 00000000000000ff",
+      "hash 42 ffffffffffffffff",
+      "done",
+      "idle",
+      "ping 0",
+      "room 0123abcdef 0123456789abcdef0123456789abcdef",
+      "seat 0123abcdef 2 0123456789abcdef0123456789abcdef",
+      "watching 0123abcdef",
+      "options --colours distinct",
+      "options",
+      "start",
+      "at 1647099 1 o 13 1",
+      "at 70368744177664 2 e 75 9",
+      "horizon 0",
+      "wait player 2 is gone; the seat is kept for 30 s",
+      "resume",
+      "end the games differ at move 12",
+      "refused no room 0123abcdef",
+      "pong 18",
+  };
+  for (const char* text : texts) {
+    OnlineMessage message;
+    std::string error;
+    ASSERT_TRUE(DecodeMessage(text, message, error)) << text << ": " << error;
+    EXPECT_EQ(EncodeMessage(message), text);
+  }
+}
+
+TEST(OnlineMessage, FieldsAreTakenFromTheirWords) {
+  OnlineMessage message;
+  std::string error;
+  ASSERT_TRUE(DecodeMessage("at 1647099 2 e 75 9", message, error));
+  EXPECT_EQ(message.Kind, MessageKind::At);
+  EXPECT_EQ(int64_t{message.Key.TimeUs}, 1647099);
+  EXPECT_EQ(message.SeatNumber, 2);
+  EXPECT_EQ(message.Key.Kind, ScriptKeyKind::Extended);
+  EXPECT_EQ(message.Key.Code, 75);
+  EXPECT_EQ(message.Number, 9u);
+  ASSERT_TRUE(DecodeMessage("hash 3 00000000000000ff", message, error));
+  EXPECT_EQ(message.Hash, 0xffu);
+}
+
+TEST(OnlineMessage, MalformedTextsAreRefused) {
+  const std::string texts[] = {
+      "",
+      " create",
+      "create ",
+      "join  0123abcdef",
+      "hello",
+      "join 0123abcde",          // a letter short
+      "join 0123abcdei",         // i is not in the alphabet
+      "join 0123ABCDEF",
+      "rejoin 0123abcdef 0123456789ABCDEF0123456789abcdef",
+      "key 1 x 115",
+      "key 1 o 256",
+      "key 1 b 3",
+      "key 01 o 1",
+      "key -1 o 1",
+      "key 1 o",
+      "hash 0 00000000000000ff",  // moves count from 1
+      "hash 1 ff",
+      "at 1 3 o 1 1",
+      "at 99999999999999999999 1 o 1 1",
+      "horizon 1 2",
+      "done now",
+      "idle 1",
+      "end",
+      "create --colours=dist\"inct",
+      "create \x01",
+      "key 1 o 115\n",
+      std::string(MessageByteLimit + 1, 'a'),
+      "create " + std::string(41, 'a'),
+  };
+  for (const std::string& text : texts) {
+    OnlineMessage message;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(text, message, error)) << "taken: " << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+}  // namespace
