@@ -190,6 +190,17 @@ constexpr CommandLineProgram ScriptProgram{
 // Every value that looks like an option is refused; a refusal names the word alone, with no hint.
 constexpr CommandLineRules ScriptRules{.HintProgram = "", .DashValuesRefused = true, .ApplyOperand = ApplyScript};
 
+// The words of a line of options, split at its spaces.
+std::vector<std::string> OptionWords(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t start = 0; start < line.size();) {
+    const size_t space = std::min(line.find(' ', start), line.size());
+    if (space > start) words.push_back(line.substr(start, space - start));
+    start = space + 1;
+  }
+  return words;
+}
+
 }  // namespace
 
 CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, ScriptOptions& options,
@@ -248,13 +259,18 @@ void StartScriptProgram(int argc, char** argv) {
   AnswerCommandLine(ScriptProgram, ReadScriptCommandLine(args, options, error), error);
   ScriptReader script;
   if (!ReadScriptFile(options.ScriptPath, script, error)) RefuseCommandLine(ProgramName, error);
-  // Online, the script's keys are the seat's own and the match's run options the host's.
+  // Online, the script's keys are the seat's own and the match's run options the host's: its
+  // script's and its command line's together. A joining seat's are the match's, and hold as a
+  // recording's do.
   const bool online = !options.Online.Url.empty();
-  if (online && !JoinOnlineMatch(options.Online, script.RunOptions, error)) RefuseCommandLine(ProgramName, error);
-  // A joining seat's choices are the match's, and hold as a recording's do.
   const bool joined = online && !options.Online.JoinCode.empty();
+  if (joined && !JoinOnlineMatch(options.Online, script.RunOptions, error)) RefuseCommandLine(ProgramName, error);
   if (!TakeRecordedChoices(script.RunOptions, script.Recorded || script.Marked || joined, error))
     RefuseCommandLine(ProgramName, NameScript(options.ScriptPath) + ": " + error);
+  if (online && !joined) {
+    std::vector<std::string> chosen = OptionWords(RunChoicesAsOptions(RunOptionsChosen.Distinct));
+    if (!JoinOnlineMatch(options.Online, chosen, error)) RefuseCommandLine(ProgramName, error);
+  }
   if (!online) options.RecordingEndsAtUs = script.EndsAtUs;
   if (!StartScriptBackend(options, online ? ScriptKeyList{} : std::move(script.Keys), error))
     RefuseCommandLine(ProgramName, error);

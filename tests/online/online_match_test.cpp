@@ -75,6 +75,24 @@ TEST(OnlineMatch, BothPeersAndAWatcherSeeTheRecordedMatch) {
   StopServer(server);
 }
 
+// The host's command line chooses as its script's "#!" line would.
+TEST(OnlineMatch, TheHostsCommandLineChoicesAreTheMatchs) {
+  const fs::path folder = TestFolder();
+  TestServer server = StartServer(folder);
+  const std::string host_script = std::string(HostScript).substr(std::string(HostScript).find('\n') + 1);
+  Peer host = StartPeer(folder, "host", server.Url(), host_script, {"--colours", "distinct"});
+  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  ASSERT_FALSE(code.empty());
+  Peer guest = StartPeer(folder, "guest", server.Url(), GuestScript, {"--join", code});
+  EXPECT_EQ(WaitChild(host.Process), 0) << FileText(host.Process.Stderr);
+  EXPECT_EQ(WaitChild(guest.Process), 0) << FileText(guest.Process.Stderr);
+  const std::string recorded = ReplayTrace(folder, code);
+  EXPECT_EQ(FileText(folder / "rec" / (code + ".keys")).rfind("#! --colours distinct\n", 0), 0u);
+  EXPECT_EQ(FileText(host.Trace), recorded);
+  EXPECT_EQ(FileText(guest.Trace), recorded);
+  StopServer(server);
+}
+
 TEST(OnlineMatch, ADifferenceOfTheGamesEndsTheMatchForEveryone) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);
