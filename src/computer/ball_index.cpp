@@ -25,7 +25,7 @@ void ForgetBallList() {
   ClearBlocks();
 }
 
-void FollowBallList() {
+bool FollowBallList() {
   bool same = Followed <= BallCount && ListedBalls.CellSize == 2.0 * BallRadius;
   for (int16_t i = 1; same && i <= Followed; ++i) same = SamePlace(ListedBalls.Point[i - 1], LoadBall(i).Position);
   if (!same) ForgetBallList();
@@ -35,6 +35,7 @@ void FollowBallList() {
     BlockAround(centre, 1);
   }
   Followed = BallCount;
+  return !same;
 }
 
 bool TouchesListedBall(const Vector3& centre) {
