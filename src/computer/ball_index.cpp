@@ -25,7 +25,7 @@ void ForgetBallList() {
   ClearBlocks();
 }
 
-bool FollowBallList() {
+void FollowBallList() {
   bool same = Followed <= BallCount && ListedBalls.CellSize == 2.0 * BallRadius;
   for (int16_t i = 1; same && i <= Followed; ++i) same = SamePlace(ListedBalls.Point[i - 1], LoadBall(i).Position);
   if (!same) ForgetBallList();
@@ -35,7 +35,6 @@ bool FollowBallList() {
     BlockAround(centre, 1);
   }
   Followed = BallCount;
-  return !same;
 }
 
 bool TouchesListedBall(const Vector3& centre) {

@@ -5,8 +5,7 @@
 
 // Brings the index and the blocked points up to the ball list as it stands: only the balls
 // added since the last call, unless the list changed otherwise (a new round), then all of it.
-// Returns true when it started over.
-bool FollowBallList();
+void FollowBallList();
 // Forgets every ball followed (after the sphere was sampled anew).
 void ForgetBallList();
 // The game's collision test of a new ball at centre against every followed ball: true when one

@@ -66,7 +66,6 @@ ComputerDecision DecideEasily(uint8_t player) {
 void PrepareComputerPlayers() {
   BuildSampleGrid();
   ForgetBallList();
-  ForgetKillers();
   PrepareHeadMotion();
   for (int p = 0; p < 2; ++p) {
     ChoiceState[p] = ComputerSeed * 2 + static_cast<uint64_t>(p);
@@ -78,7 +77,7 @@ void PrepareComputerPlayers() {
 
 ComputerDecision DecideComputerMove(uint8_t player) {
   if (ComputerStandIns[player].Decide != nullptr) return ComputerStandIns[player].Decide(player);
-  if (FollowBallList()) ForgetKillers();
+  FollowBallList();
   if (ComputerLevels[player] == ComputerLevel::Easy) return DecideEasily(player);
   Choosing = player;
   const SearchResult found = SearchMove(player, BudgetOf(ComputerLevels[player]), TieBreak);
@@ -91,5 +90,4 @@ void ResetComputerPlayer() {
   ComputerStandIns[0] = ComputerStandIns[1] = ComputerStandIn{};
   ResetSampleGrid();
   ForgetBallList();
-  ForgetKillers();
 }

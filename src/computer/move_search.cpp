@@ -31,52 +31,6 @@ uint8_t Me;
 bool Solo;  // the players cannot meet: only Me moves, each for its own room
 int64_t VisitLimit;
 bool OutOfBudget;
-int OtherRoom;  // alone, the other player's room, which its moves no longer change
-
-// The two moves at each depth of the line that last cut the search off there, tried first at
-// that depth (killer moves); a decision starts from its player's previous decision's, two
-// moves further on, where the line it looked at then now stands.
-struct KillerTable {
-  HeadMove Move[MaxPath + 2][2];
-  bool Known[MaxPath + 2][2];
-};
-KillerTable Killers[2];
-KillerTable* Killing;
-
-bool SameMove(const HeadMove& a, const HeadMove& b) { return a.Towards == b.Towards && a.Warp == b.Warp; }
-
-// Puts the killer moves of ply first among moves, the rest in their order.
-void OrderByKillers(int ply, HeadMove moves[5], int count) {
-  int front = 0;
-  for (int k = 0; k < 2; ++k) {
-    if (!Killing->Known[ply][k]) continue;
-    for (int m = front; m < count; ++m) {
-      if (!SameMove(moves[m], Killing->Move[ply][k])) continue;
-      const HeadMove killer = moves[m];
-      for (int n = m; n > front; --n) moves[n] = moves[n - 1];
-      moves[front++] = killer;
-      break;
-    }
-  }
-}
-
-void RememberKiller(int ply, const HeadMove& move) {
-  if (Killing->Known[ply][0] && SameMove(Killing->Move[ply][0], move)) return;
-  Killing->Move[ply][1] = Killing->Move[ply][0];
-  Killing->Known[ply][1] = Killing->Known[ply][0];
-  Killing->Move[ply][0] = move;
-  Killing->Known[ply][0] = true;
-}
-
-// The killers two moves on from the last decision of the player: the same line, two moves in.
-void AdvanceKillers(KillerTable& table) {
-  for (int ply = 0; ply < MaxPath; ++ply)
-    for (int k = 0; k < 2; ++k) {
-      table.Move[ply][k] = table.Move[ply + 2][k];
-      table.Known[ply][k] = table.Known[ply + 2][k];
-    }
-  for (int ply = MaxPath; ply < MaxPath + 2; ++ply) table.Known[ply][0] = table.Known[ply][1] = false;
-}
 
 bool Crashes(const Vector3& centre) {
   for (int i = 0; i < PathLength; ++i)
@@ -95,11 +49,6 @@ void LiftBall() {
 }
 
 int Evaluate(int side) {
-  if (Solo) {
-    // Alone, only the mover's room changes, and one flood from its head measures it.
-    const int value = MeasureRoom(Heads[Me].Position) - OtherRoom;
-    return side == Me ? value : -value;
-  }
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
   const Territory t = MeasureTerritory(heads, Me);
   const int value = Solo || t.Separated ? t.Room[Me] - t.Room[1 - Me] : t.Lead;
@@ -114,7 +63,6 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
   }
   HeadMove moves[5];
   const int count = CandidateMoves(Heads[side], WarpPending[side], moves);
-  OrderByKillers(ply, moves, count);
   int best = -Infinity;
   for (int m = 0; m < count; ++m) {
     const Head next = MovedHead(Heads[side], moves[m], false);
@@ -138,10 +86,7 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
     if (OutOfBudget) return 0;
     best = std::max(best, score);
     alpha = std::max(alpha, score);
-    if (alpha >= beta) {
-      RememberKiller(ply, moves[m]);
-      break;
-    }
+    if (alpha >= beta) break;
   }
   return best;
 }
@@ -180,12 +125,8 @@ int SafeMoves(uint8_t player, HeadMove safe[5]) {
   return found;
 }
 
-void ForgetKillers() { Killers[0] = Killers[1] = KillerTable{}; }
-
 SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_break)(int count)) {
   Me = player;
-  Killing = &Killers[player];
-  AdvanceKillers(*Killing);
   const uint8_t other = static_cast<uint8_t>(1 - player);
   Heads[0] = CurrentHead(0);
   Heads[1] = CurrentHead(1);
@@ -219,9 +160,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   }
 
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
-  const Territory now = MeasureTerritory(heads, Me);
-  Solo = now.Separated;
-  OtherRoom = now.Room[other];
+  Solo = MeasureTerritory(heads, Me).Separated;
 
   for (int depth = 1; depth <= budget.MaxDepth; ++depth) {
     int scores[5];

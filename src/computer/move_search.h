@@ -22,11 +22,7 @@ struct SearchResult {
 // Chooses the next move of player from the game's state as it stands, changing none of it.
 // Needs BuildSampleGrid and PrepareHeadMotion for the current sizes. tie_break picks among
 // moves that score the same or nearly (given their number, it returns one index below it).
-// Orders its moves by what the player's earlier decisions of the round found.
 SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_break)(int count));
-
-// The search's memory of earlier decisions (the killer moves) forgotten, as at a new round.
-void ForgetKillers();
 
 // The moves of player that do not crash at once, by the exact step and collision test: up to
 // five (the four headings but straight back, and a warp). Returns how many; needs FollowBallList.

@@ -79,19 +79,3 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
   ClearFlood(tail);
   return Territory{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}};
 }
-
-int MeasureRoom(const Vector3& head) {
-  int tail = SeedFlood(head, 1, 0);
-  for (int at = 0; at < tail; ++at) {
-    const int i = Queue[at];
-    for (int k = 0; k < NeighbourCount[i]; ++k) {
-      const int j = Neighbour[i][k];
-      if (SampleCell[j] != 0) continue;  // blocked or taken
-      SampleCell[j] = 1;
-      Queue[tail++] = static_cast<int16_t>(j);
-    }
-  }
-  TerritoryVisits += tail;
-  ClearFlood(tail);
-  return tail;
-}

@@ -14,7 +14,4 @@ struct Territory {
 // player is what it owns, all it can reach when the two are separated. Counts every point it
 // takes from a queue in TerritoryVisits, the measure of the search's budget.
 Territory MeasureTerritory(const Vector3 heads[2], uint8_t me);
-// The free points a head can reach at all, by a flood from it alone (the room of a player who
-// can no longer meet the other); counted in TerritoryVisits too.
-int MeasureRoom(const Vector3& head);
 extern int64_t TerritoryVisits;

@@ -73,29 +73,6 @@ PlainFlood FloodPlainly(const Vector3 heads[2]) {
   return f;
 }
 
-// The free points reachable from head, the plain way.
-int RoomPlainly(const PlainFlood& blocked, const Vector3& head) {
-  const double seed = (2.5 * BallRadius) * (2.5 * BallRadius);
-  std::vector<bool> seen(SampleCount, false);
-  std::vector<int> queue;
-  for (int i = 0; i < SampleCount; ++i) {
-    const double dx = SamplePoint[i].X - head.X, dy = SamplePoint[i].Y - head.Y, dz = SamplePoint[i].Z - head.Z;
-    if (!blocked.Blocked[i] && dx * dx + dy * dy + dz * dz < seed) {
-      seen[i] = true;
-      queue.push_back(i);
-    }
-  }
-  for (size_t at = 0; at < queue.size(); ++at)
-    for (int k = 0; k < NeighbourCount[queue[at]]; ++k) {
-      const int j = Neighbour[queue[at]][k];
-      if (!blocked.Blocked[j] && !seen[j]) {
-        seen[j] = true;
-        queue.push_back(j);
-      }
-    }
-  return static_cast<int>(queue.size());
-}
-
 TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
   // Sizes, balls laid as spiral trails, and where the two heads are: the players' own heads
   // (-1) or sample points, near each other, far apart, on blocked points.
@@ -132,7 +109,6 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
       EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
       EXPECT_EQ(t.Separated, !plain.Contact);
       EXPECT_EQ(TerritoryVisits, plain.Queued);
-      EXPECT_EQ(MeasureRoom(heads[me]), RoomPlainly(plain, heads[me]));
     }
     some_separated = some_separated || !plain.Contact;
     some_meeting = some_meeting || plain.Contact;
