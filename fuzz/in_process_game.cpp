@@ -14,6 +14,7 @@ GameRun PlayScriptInProcess(const std::string& script_text, const ScriptOptions&
   for (int p = 0; p < 2; ++p) {
     ComputerPlays[p] = computer.Plays[p];
     ComputerLevels[p] = computer.Levels[p];
+    ComputerStandIns[p] = computer.StandIns[p];
   }
   ComputerSeed = computer.Seed;
   run.Status = RunScriptEmbedded(options, script_text, RunProgram, run.Text, run.Error);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "computer/computer_choice.h"
+#include "computer/computer_player.h"
 #include "platform/script/script_backend.h"
 
 struct GameRun {
@@ -19,6 +20,7 @@ struct ComputerSides {
   bool Plays[2] = {false, false};  // index 0 is player 1
   ComputerLevel Levels[2] = {ComputerLevel::Hard, ComputerLevel::Hard};
   uint64_t Seed = 0;
+  ComputerStandIn StandIns[2] = {};  // a tool's decider in place of a player's level
 };
 
 // Runs the game once from the setup screen with the script text, options and computer players,

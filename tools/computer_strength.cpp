@@ -1,12 +1,12 @@
-// The computer player's strength: whole scripted matches to 99 of the hard level against an
-// opponent (a random steerer, or the computer at a level), run in this process on the virtual
-// clock. Prints the wins of each side and the survival: the mean balls laid per round as a
+// The computer player's strength: whole scripted matches to 99 of one level against an
+// opponent (a random steerer, the computer at a level, or the hard level as it was before its
+// rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side and the survival: the mean balls laid per round as a
 // share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2.
 //
-//   computer_strength [--opponent random|easy|medium|hard] [--arena R] [--ball r]
-//                     [--matches N] [--seed S]
+//   computer_strength [--level easy|medium|hard] [--opponent random|easy|medium|hard|frozen]
+//                     [--arena R] [--ball r] [--matches N] [--seed S]
 //
-// The hard player takes player 2 in even matches and player 1 in odd ones. The random steerer
+// The measured level (hard unless --level says otherwise) takes player 2 in even matches and player 1 in odd ones. The random steerer
 // presses one of its four steering keys at random moments, 0.1 to 1.5 s apart.
 #include <unistd.h>
 
@@ -19,11 +19,13 @@
 #include <string>
 #include <string_view>
 
+#include "frozen_hard.h"
 #include "in_process_game.h"
 
 namespace {
 
 struct Setting {
+  std::string Level = "hard";
   std::string Opponent = "random";
   int Arena = 110;
   int Ball = 8;
@@ -42,7 +44,9 @@ Setting ReadSetting(int argc, char** argv) {
     const std::string_view name = argv[i];
     if (i + 1 >= argc) Usage("option " + std::string(name) + " needs a value");
     const std::string value = argv[++i];
-    if (name == "--opponent") {
+    if (name == "--level") {
+      s.Level = value;
+    } else if (name == "--opponent") {
       s.Opponent = value;
     } else if (name == "--arena") {
       s.Arena = std::atoi(value.c_str());
@@ -56,8 +60,10 @@ Setting ReadSetting(int argc, char** argv) {
       Usage("unknown option " + std::string(name));
     }
   }
-  if (s.Opponent != "random" && s.Opponent != "easy" && s.Opponent != "medium" && s.Opponent != "hard")
-    Usage("--opponent is random, easy, medium or hard");
+  ComputerLevel level;
+  if (!FindComputerLevel(s.Level, level)) Usage("--level is easy, medium or hard");
+  if (s.Opponent != "random" && s.Opponent != "frozen" && !FindComputerLevel(s.Opponent, level))
+    Usage("--opponent is random, easy, medium, hard or frozen");
   if (s.Arena < 50 || s.Arena > 110 || s.Arena % 5 != 0 || s.Ball < 3 || s.Ball > 12 || s.Matches < 1)
     Usage("--arena 50..110 in fives, --ball 3..12, --matches from 1");
   return s;
@@ -99,8 +105,13 @@ int main(int argc, char** argv) {
     ScriptOptions options;
     options.TracePath = trace;
     ComputerSides computer;
-    computer.Plays[hard] = true;
-    if (s.Opponent != "random") computer.Plays[other] = FindComputerLevel(s.Opponent, computer.Levels[other]);
+    computer.Plays[hard] = FindComputerLevel(s.Level, computer.Levels[hard]);
+    if (s.Opponent == "frozen") {
+      computer.Plays[other] = true;
+      computer.StandIns[other] = ComputerStandIn{frozen_hard::PrepareFrozenHard, frozen_hard::DecideFrozenHard};
+    } else if (s.Opponent != "random") {
+      computer.Plays[other] = FindComputerLevel(s.Opponent, computer.Levels[other]);
+    }
     computer.Seed = seed;
     const GameRun run = PlayScriptInProcess(MatchScript(s, other, seed), options, computer);
     if (!run.Error.empty()) Usage(run.Error);
@@ -116,8 +127,8 @@ int main(int argc, char** argv) {
     hard_wins += won;
     balls += match_balls;
     rounds += match_rounds;
-    std::printf("match %d seed %llu: hard as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d\n",
-                match + 1, static_cast<unsigned long long>(seed), hard + 1, won ? "won" : "lost", run.Score[hard],
+    std::printf("match %d seed %llu: %s as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d\n",
+                match + 1, static_cast<unsigned long long>(seed), s.Level.c_str(), hard + 1, won ? "won" : "lost", run.Score[hard],
                 run.Score[other], static_cast<long long>(match_rounds),
                 match_rounds > 0 ? static_cast<double>(match_balls) / static_cast<double>(match_rounds) : 0.0,
                 run.Status);
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
   std::remove(trace.c_str());
   const double capacity = 4.0 * M_PI * s.Arena * s.Arena / (4.0 * s.Ball * s.Ball);
   const double per_round = rounds > 0 ? static_cast<double>(balls) / static_cast<double>(rounds) : 0.0;
-  std::printf("hard against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f\n",
-              s.Opponent.c_str(), s.Arena, s.Ball, hard_wins, s.Matches, 100.0 * hard_wins / s.Matches, per_round,
+  std::printf("%s against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f\n",
+              s.Level.c_str(), s.Opponent.c_str(), s.Arena, s.Ball, hard_wins, s.Matches, 100.0 * hard_wins / s.Matches, per_round,
               100.0 * per_round / capacity, capacity);
 }

@@ -7,6 +7,8 @@
 #include "computer/sample_grid.h"
 #include "state/game_state.h"
 
+ComputerStandIn ComputerStandIns[2];
+
 namespace {
 
 // Each player's own stream of choices (SplitMix64), seeded at the match start.
@@ -69,9 +71,12 @@ void PrepareComputerPlayers() {
     ChoiceState[p] = ComputerSeed * 2 + static_cast<uint64_t>(p);
     NextChoice(static_cast<uint8_t>(p));
   }
+  for (const ComputerStandIn& stand_in : ComputerStandIns)
+    if (stand_in.Prepare != nullptr) stand_in.Prepare();
 }
 
 ComputerDecision DecideComputerMove(uint8_t player) {
+  if (ComputerStandIns[player].Decide != nullptr) return ComputerStandIns[player].Decide(player);
   FollowBallList();
   if (ComputerLevels[player] == ComputerLevel::Easy) return DecideEasily(player);
   Choosing = player;
@@ -82,6 +87,7 @@ ComputerDecision DecideComputerMove(uint8_t player) {
 void ResetComputerPlayer() {
   ChoiceState[0] = ChoiceState[1] = 0;
   Choosing = 0;
+  ComputerStandIns[0] = ComputerStandIns[1] = ComputerStandIn{};
   ResetSampleGrid();
   ForgetBallList();
 }

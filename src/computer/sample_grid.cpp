@@ -13,6 +13,7 @@ Vector3 SamplePoint[MaxSamples];
 uint8_t NeighbourCount[MaxSamples];
 int16_t Neighbour[MaxSamples][MaxNeighbours];
 uint16_t BlockCount[MaxSamples];
+uint8_t SampleCell[MaxSamples];
 SpatialHash<MaxSamples> SampleHash;
 
 namespace {
@@ -95,11 +96,16 @@ void BuildSampleGrid() {
 }
 
 void BlockAround(const Vector3& centre, int delta) {
-  VisitSamplesNear(centre, BlockDistance(),
-                   [&](int i) { BlockCount[i] = static_cast<uint16_t>(BlockCount[i] + delta); });
+  VisitSamplesNear(centre, BlockDistance(), [&](int i) {
+    BlockCount[i] = static_cast<uint16_t>(BlockCount[i] + delta);
+    SampleCell[i] = BlockCount[i] != 0 ? CellBlocked : uint8_t{0};
+  });
 }
 
-void ClearBlocks() { std::fill(BlockCount, BlockCount + SampleCount, uint16_t{0}); }
+void ClearBlocks() {
+  std::fill(BlockCount, BlockCount + SampleCount, uint16_t{0});
+  std::fill(SampleCell, SampleCell + SampleCount, uint8_t{0});
+}
 
 void ResetSampleGrid() {
   SampleCount = 0;

@@ -16,12 +16,17 @@ extern uint8_t NeighbourCount[MaxSamples];
 extern int16_t Neighbour[MaxSamples][MaxNeighbours];
 // How many balls (listed or laid by the look-ahead) block each point; 0 is free.
 extern uint16_t BlockCount[MaxSamples];
+// One byte a point for the floods, read instead of the counts: CellBlocked while BlockCount is
+// not 0 (kept so by BlockAround); the floods own the other bits and clear them as they end.
+extern uint8_t SampleCell[MaxSamples];
+constexpr uint8_t CellBlocked = 0x80;
 
-// Samples the sphere of ArenaRadius for BallRadius, unless it already is; BlockCount all 0.
+// Samples the sphere of ArenaRadius for BallRadius, unless it already is; every point free.
 void BuildSampleGrid();
 // Every point free.
 void ClearBlocks();
-// Adds delta (1 or -1) to the count of every point the ball at centre blocks.
+// Adds delta (1 or -1) to the count of every point the ball at centre blocks, and marks or
+// frees the points whose count leaves or reaches 0.
 void BlockAround(const Vector3& centre, int delta);
 // Calls visit(i) for every point i closer to place than distance (at most 1.6 ball radii).
 template <typename Visit>

@@ -1,8 +1,8 @@
 // A Voronoi split of the free points by breadth-first distance from the two heads: one flood
-// from both heads at once, each point owned by the head that reaches it first.
+// from both heads at once, each point owned by the head that reaches it first. The flood keeps
+// its state in the points' own bytes (SampleCell) and builds one layer of distance at a time,
+// so that it reads one byte a neighbour and touches only the points it reaches.
 #include "computer/territory.h"
-
-#include <algorithm>
 
 #include "computer/sample_grid.h"
 #include "state/game_state.h"
@@ -12,54 +12,70 @@ int64_t TerritoryVisits;
 namespace {
 
 constexpr double SeedRadii = 2.5;
-constexpr uint8_t Unowned = 0;
-constexpr uint8_t Contested = 3;  // reached by both at the same distance
+// The flood's bits of SampleCell: the owner (1 + the player, or Contested when both reach the
+// point at the same distance) and Fresh while the point belongs to the layer being built.
+constexpr uint8_t OwnerBits = 0x03;
+constexpr uint8_t Contested = 0x03;
+constexpr uint8_t Fresh = 0x04;
 
-// Owner of each point: 1 + the player, Contested, or Unowned; and its distance.
-uint8_t Owner[MaxSamples];
-int16_t Distance[MaxSamples];
 int16_t Queue[MaxSamples];
+
+// The flood's bits of the points it took, back to 0, as the next flood expects them.
+void ClearFlood(int taken) {
+  for (int at = 0; at < taken; ++at) SampleCell[Queue[at]] &= CellBlocked;
+}
+
+// The free points around head that its next moves reach first, taken for owner (or shared
+// when the other head took them already). Returns the queue's new length.
+int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
+  VisitSamplesNear(head, SeedRadii * BallRadius, [&](int i) {
+    const uint8_t cell = SampleCell[i];
+    if ((cell & CellBlocked) != 0) return;
+    if ((cell & OwnerBits) == 0) {
+      SampleCell[i] = owner;
+      Queue[tail++] = static_cast<int16_t>(i);
+    } else if ((cell & OwnerBits) != owner) {
+      SampleCell[i] = Contested;
+    }
+  });
+  return tail;
+}
 
 }  // namespace
 
 Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
-  std::fill(Owner, Owner + SampleCount, Unowned);
-  int tail = 0;
-  for (int side = 0; side < 2; ++side) {
-    const uint8_t owner = static_cast<uint8_t>(1 + side);
-    VisitSamplesNear(heads[side], SeedRadii * BallRadius, [&](int i) {
-      if (BlockCount[i] != 0) return;
-      if (Owner[i] == Unowned) {
-        Owner[i] = owner;
-        Distance[i] = 0;
-        Queue[tail++] = static_cast<int16_t>(i);
-      } else if (Owner[i] != owner) {
-        Owner[i] = Contested;
-      }
-    });
-  }
+  int tail = SeedFlood(heads[0], 1, 0);
+  tail = SeedFlood(heads[1], 2, tail);
   bool contact = false;
+  // The queue holds the layer being taken from, [at, layer_end), then the fresh layer after it.
+  int layer_end = tail;
   for (int at = 0; at < tail; ++at) {
+    if (at == layer_end) {
+      for (int k = layer_end; k < tail; ++k) SampleCell[Queue[k]] &= static_cast<uint8_t>(~Fresh);
+      layer_end = tail;
+    }
     const int i = Queue[at];
-    const uint8_t owner = Owner[i];
-    const int16_t next = static_cast<int16_t>(Distance[i] + 1);
+    const uint8_t owner = SampleCell[i] & OwnerBits;
+    const uint8_t taken = owner | Fresh;
     for (int k = 0; k < NeighbourCount[i]; ++k) {
       const int j = Neighbour[i][k];
-      if (BlockCount[j] != 0) continue;
-      if (Owner[j] == Unowned) {
-        Owner[j] = owner;
-        Distance[j] = next;
+      const uint8_t cell = SampleCell[j];
+      if (cell == 0) {
+        SampleCell[j] = taken;
         Queue[tail++] = static_cast<int16_t>(j);
-      } else if (Owner[j] != owner) {
+        continue;
+      }
+      const uint8_t other = cell & (CellBlocked | OwnerBits);
+      if (other <= Contested && other != owner) {
         // The two floods meet: the point is shared when both reach it at the same distance.
         contact = true;
-        if (Distance[j] == next && owner != Contested) Owner[j] = Contested;
+        if ((cell & Fresh) != 0 && owner != Contested) SampleCell[j] = Contested | Fresh;
       }
     }
   }
   TerritoryVisits += tail;
   int owned[4] = {0, 0, 0, 0};
-  for (int at = 0; at < tail; ++at) ++owned[Owner[Queue[at]]];
-  Territory t{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}};
-  return t;
+  for (int at = 0; at < tail; ++at) ++owned[SampleCell[Queue[at]] & OwnerBits];
+  ClearFlood(tail);
+  return Territory{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}};
 }

@@ -1,17 +1,22 @@
 // The computer player on positions set up by hand: its look-ahead moves a head exactly as the
 // player step does, a decision changes none of the game's state, it never steers into a ball
-// it can see when a safe move exists, and it decides the same way every time.
+// it can see when a safe move exists, alone it fills its room, and it decides the same way
+// every time.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "computer/ball_index.h"
 #include "computer/computer_choice.h"
 #include "computer/computer_player.h"
 #include "computer/head_motion.h"
 #include "computer/move_search.h"
+#include "computer/territory.h"
 #include "game_fixture.h"
+#include "geometry/rotation.h"
+#include "geometry/view_orientation.h"
 #include "match/player_step.h"
 #include "platform/backend.h"
 #include "state/ball_contact.h"
@@ -230,6 +235,83 @@ TEST_F(ComputerPlayer, TheSameSeedGivesTheSameRoundAndAnotherSeedAnother) {
   PrepareComputerPlayers();
   const std::vector<uint8_t> other = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
   EXPECT_FALSE(first == other);
+}
+
+// The most moves a player can make from head without touching a ball: every line of moves
+// tried, with the game's own turns and collision rule.
+int LongestPath(const Head& head, bool warp_pending, std::vector<Vector3>& laid) {
+  HeadMove moves[5];
+  const int count = CandidateMoves(head, warp_pending, moves);
+  int longest = 0;
+  for (int m = 0; m < count; ++m) {
+    const Head next = MovedHead(head, moves[m], true);
+    bool touches = false;
+    for (int16_t i = 1; i <= BallCount && !touches; ++i) touches = BallsTouch(LoadBall(i).Position, next.Position);
+    for (size_t i = 0; i < laid.size() && !touches; ++i) touches = BallsTouch(laid[i], next.Position);
+    if (touches) continue;
+    laid.push_back(next.Position);
+    longest = std::max(longest, 1 + LongestPath(next, false, laid));
+    laid.pop_back();
+  }
+  return longest;
+}
+
+// A ring of balls round the place at angle (radians, seen from the centre) from it, the balls
+// closer than one diameter apart so that no ball passes between them.
+void LayRing(const Vector3& place, double angle, uint8_t owner) {
+  const double r = ArenaRadius;
+  const Vector3 c{place.X / r, place.Y / r, place.Z / r};
+  // Two directions across the place, at right angles to it and each other.
+  const Vector3 a = std::fabs(c.X) < 0.9 ? Vector3{0.0, -c.Z, c.Y} : Vector3{-c.Z, 0.0, c.X};
+  const double an = std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
+  const Vector3 u{a.X / an, a.Y / an, a.Z / an};
+  const Vector3 v{c.Y * u.Z - c.Z * u.Y, c.Z * u.X - c.X * u.Z, c.X * u.Y - c.Y * u.X};
+  const double around = 2.0 * Pi * r * std::sin(angle);
+  const int count = static_cast<int>(std::ceil(around / (1.5 * BallRadius)));
+  for (int k = 0; k < count; ++k) {
+    const double phi = 2.0 * Pi * k / count;
+    const double s = std::sin(angle), co = std::cos(angle);
+    const Vector3 d{co * c.X + s * (std::cos(phi) * u.X + std::sin(phi) * v.X),
+                    co * c.Y + s * (std::cos(phi) * u.Y + std::sin(phi) * v.Y),
+                    co * c.Z + s * (std::cos(phi) * u.Z + std::sin(phi) * v.Z)};
+    ++BallCount;
+    StoreBall(BallCount, Ball{Vector3{r * d.X, r * d.Y, r * d.Z}, owner});
+  }
+}
+
+TEST_F(ComputerPlayer, AloneInASmallRegionItFillsNearlyAllOfIt) {
+  // Player 1 shut in a cap of the sphere and in the cap opposite it (where a warp lands), player
+  // 2 a quarter turn away outside both: separated, hard must make at least four fifths of the
+  // moves of the longest line the region allows.
+  struct Case {
+    int16_t Arena, Ball;
+    double Angle;
+  } cases[] = {{50, 6, 0.62}, {50, 8, 0.75}, {65, 7, 0.6}, {80, 8, 0.55}};
+  for (const Case& c : cases) {
+    StartRoundAt(c.Arena, c.Ball);
+    FrameY[1] = Rotate(FrameY[1], Pi / 2, 0.0, 0.0);
+    FrameZ[1] = Rotate(FrameZ[1], Pi / 2, 0.0, 0.0);
+    ComputeViewAngles(FrameY[1], FrameZ[1], ViewAngles[1]);
+    const Vector3 start = CurrentHead(0).Position;
+    LayRing(start, c.Angle, 1);
+    LayRing(Vector3{-start.X, -start.Y, -start.Z}, c.Angle, 1);
+    SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball << ", cap of " << c.Angle);
+    FollowBallList();
+    const Vector3 heads[2] = {CurrentHead(0).Position, CurrentHead(1).Position};
+    EXPECT_TRUE(MeasureTerritory(heads, 0).Separated);
+    std::vector<Vector3> laid;
+    const int longest = LongestPath(CurrentHead(0), false, laid);
+    ComputerLevels[0] = ComputerLevel::Hard;
+    int made = 0;
+    for (;;) {
+      const ComputerDecision decision = DecideComputerMove(0);
+      if (decision.SafeMoves == 0) break;
+      Play(0, decision.Move);
+      ASSERT_EQ(CrashState, Playing);
+      ++made;
+    }
+    EXPECT_GE(5 * made, 4 * longest) << made << " moves of " << longest;
+  }
 }
 
 int FirstOfEqual(int) { return 0; }

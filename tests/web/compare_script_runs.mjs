@@ -127,6 +127,15 @@ function projectCases() {
     ['--colours', 'distinct', '--computer', 'both', '--level', '1=easy', '--seed', '4']];
   for (const options of commandLines)
     cases.push({ name: `setup.script ${options.join(' ')}`, script: setup, shots: [], options, anyStatus: true });
+  // Computer players choosing every move of both players for a minute of play: the browser
+  // build must choose the same moves, at the starting sizes and with the smallest balls.
+  const computerMatches = [['starting sizes', ''], ['arena 80, ball 3', '100 Down\n'.repeat(6) + '100 Left\n'.repeat(5)]];
+  for (const [sizes, keys] of computerMatches) {
+    const file = path.join(scratch, `computer-${cases.length}.script`);
+    fs.writeFileSync(file, `${keys}1600 Enter\n62000 Esc\n`);
+    for (const options of [['--computer', 'both', '--seed', '3'], ['--computer', 'both', '--level', '1=easy', '--level', '2=medium', '--seed', '8']])
+      cases.push({ name: `computer match, ${sizes}, ${options.join(' ')}`, script: file, shots: [30000, 61000], options, anyStatus: true });
+  }
   return cases;
 }
 

@@ -1,0 +1,123 @@
+// The territory floods against a plain flood written out the long way: points blocked by
+// measuring every ball, an owner and a distance array, one queue from both heads. The search's
+// floods keep their state in a byte a point and mark blocked points as balls come and go; on a
+// table of positions they must count the same.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "computer/ball_index.h"
+#include "computer/computer_choice.h"
+#include "computer/computer_player.h"
+#include "computer/head_motion.h"
+#include "computer/sample_grid.h"
+#include "computer/territory.h"
+#include "game_fixture.h"
+#include "match/player_step.h"
+#include "platform/backend.h"
+#include "state/game_state.h"
+
+namespace {
+
+// The first flood of the computer player, kept as the reference.
+struct PlainFlood {
+  std::vector<bool> Blocked;
+  std::vector<int> Owner;  // 0 none, 1 + player, 3 shared
+  std::vector<int> Distance;
+  int Queued = 0;
+  bool Contact = false;
+};
+
+PlainFlood FloodPlainly(const Vector3 heads[2]) {
+  PlainFlood f;
+  const int n = SampleCount;
+  f.Blocked.assign(n, false);
+  f.Owner.assign(n, 0);
+  f.Distance.assign(n, 0);
+  const double block = (2.0 * BallRadius - 1.0) * (2.0 * BallRadius - 1.0);
+  auto squared = [](const Vector3& a, const Vector3& b) {
+    return (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) + (a.Z - b.Z) * (a.Z - b.Z);
+  };
+  for (int i = 0; i < n; ++i)
+    for (int16_t b = 1; b <= BallCount; ++b) f.Blocked[i] = f.Blocked[i] || squared(SamplePoint[i], LoadBall(b).Position) < block;
+  std::vector<int> queue;
+  // The seeds in the order the sampled sphere lists the points near a place: which of two
+  // heads reaching a point at the same distance counts it depends on the flood's order.
+  for (int side = 0; side < 2; ++side) {
+    VisitSamplesNear(heads[side], 2.5 * BallRadius, [&](int i) {
+      if (f.Blocked[i]) return;
+      if (f.Owner[i] == 0) {
+        f.Owner[i] = 1 + side;
+        queue.push_back(i);
+      } else if (f.Owner[i] != 1 + side) {
+        f.Owner[i] = 3;
+      }
+    });
+  }
+  for (size_t at = 0; at < queue.size(); ++at) {
+    const int i = queue[at];
+    for (int k = 0; k < NeighbourCount[i]; ++k) {
+      const int j = Neighbour[i][k];
+      if (f.Blocked[j]) continue;
+      if (f.Owner[j] == 0) {
+        f.Owner[j] = f.Owner[i];
+        f.Distance[j] = f.Distance[i] + 1;
+        queue.push_back(j);
+      } else if (f.Owner[j] != f.Owner[i]) {
+        f.Contact = true;
+        if (f.Distance[j] == f.Distance[i] + 1 && f.Owner[i] != 3) f.Owner[j] = 3;
+      }
+    }
+  }
+  f.Queued = static_cast<int>(queue.size());
+  return f;
+}
+
+TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
+  // Sizes, balls laid as spiral trails, and where the two heads are: the players' own heads
+  // (-1) or sample points, near each other, far apart, on blocked points.
+  struct Case {
+    int16_t Arena, Ball, Balls;
+    int HeadA, HeadB;
+  } cases[] = {{110, 8, 0, -1, -1},     {110, 8, 300, -1, -1},   {110, 8, 300, 5, 2600},  {110, 8, 600, 1300, 1310},
+               {50, 12, 40, -1, -1},    {50, 12, 40, 10, 300},   {80, 5, 900, -1, -1},    {80, 5, 1400, 700, 4000},
+               {110, 3, 2000, -1, -1},  {110, 3, 2000, 9000, 9040}, {65, 4, 1200, 0, 2000}, {90, 12, 400, 200, 201}};
+  bool some_separated = false, some_meeting = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball << ", " << c.Balls << " balls, heads " << c.HeadA
+                                    << " " << c.HeadB);
+    OpenQuietSurface();
+    AllocateBuffers();
+    UseSizes(c.Arena, c.Ball);
+    ComputerSeed = 1;
+    PrepareComputerPlayers();
+    // Half the balls first, followed, then the rest: the marks kept up as the list grows.
+    LaySpiralTrails(static_cast<int16_t>(c.Balls / 2));
+    FollowBallList();
+    LaySpiralTrails(c.Balls);
+    FollowBallList();
+    const Vector3 heads[2] = {c.HeadA < 0 ? CurrentHead(0).Position : SamplePoint[c.HeadA],
+                              c.HeadB < 0 ? CurrentHead(1).Position : SamplePoint[c.HeadB]};
+    const PlainFlood plain = FloodPlainly(heads);
+    int owned[4] = {0, 0, 0, 0};
+    for (int i = 0; i < SampleCount; ++i) ++owned[plain.Owner[i]];
+    for (uint8_t me = 0; me < 2; ++me) {
+      TerritoryVisits = 0;
+      const Territory t = MeasureTerritory(heads, me);
+      EXPECT_EQ(t.Room[0], owned[1]);
+      EXPECT_EQ(t.Room[1], owned[2]);
+      EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
+      EXPECT_EQ(t.Separated, !plain.Contact);
+      EXPECT_EQ(TerritoryVisits, plain.Queued);
+    }
+    some_separated = some_separated || !plain.Contact;
+    some_meeting = some_meeting || plain.Contact;
+    ResetComputerPlayer();
+    ResetPlatformCore();
+  }
+  // The table holds both kinds of position.
+  EXPECT_TRUE(some_separated);
+  EXPECT_TRUE(some_meeting);
+}
+
+}  // namespace
