@@ -8,14 +8,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 site=${1:-build/web/site}
 tools/install-deps.sh web
-jobs=6
+# As many jobs as the machine has processors, unless ZOLT_JOBS says how many.
+jobs=${ZOLT_JOBS:-$(nproc)}
+say() { echo "build-web: $*" >&2; }
 # emcc's JavaScript optimizer needs Debian's acorn, which a node elsewhere on PATH does not see.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+say "building the game for WebAssembly ($jobs jobs; a minute or more the first time)"
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs" --target zolt2-web zolt2-script >/dev/null
 # The icon is the one of the desktop: cut from the native scripted program's picture. The page's
 # constants are written by a native program from the definitions the game is built with.
+say "building the native tools: the icon and the page's constants"
 cmake --preset pictures >/dev/null
 cmake --build --preset pictures -j"$jobs" --target zolt2-script make_icon page_constants >/dev/null
 work=$(mktemp -d)
@@ -23,6 +27,7 @@ trap 'rm -rf "$work"' EXIT
 build/pictures/bin/zolt2-script --shot 2500="$work/icon-source.png" packaging/icon.script >/dev/null
 build/pictures/bin/make_icon "$work/icon-source.png" 468 228 24 4 "$work/zolt2.png"
 
+say "assembling the site in $site"
 mkdir -p "$site"
 rm -f "$site"/index.html "$site"/page-*.js "$site"/zolt2-*.js "$site"/zolt2-web.wasm "$site"/zolt2.png
 cp src/platform/web/site/index.html src/platform/web/site/*.js "$site"/
