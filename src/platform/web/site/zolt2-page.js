@@ -13,7 +13,7 @@ import * as Picture from './page-picture.js';
 import * as Recording from './page-recording.js';
 import * as Sound from './page-sound.js';
 import * as Touch from './page-touch.js';
-import { WindowKey } from './page-constants.js';
+import { UsageOfCode, WindowKey } from './page-constants.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -58,6 +58,7 @@ function makePage() {
     started: false,       // the game is there: keys are the game's
     soundStarted: false,  // the first gesture has come and the sound runs (or cannot)
     playing: false,       // a match is on (its tick runs)
+    replayStopping: false, // the player pressed Escape during a replay
     touch,                // the page shows touch controls
     // The module's answers about a key press, once the first module is there.
     windowKeyOf: null,
@@ -78,6 +79,11 @@ function makePage() {
     // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script.
     start(replay = null) {
       page.resetRun(replay);
+      const refused = replay ? null : Recording.refusedSetting(params);
+      if (refused) {
+        page.message(refused);
+        return page.exit(2);
+      }
       clock.running = true;
       page.layOut();
       page.replayBytes = replay ? replay.bytes : null;
@@ -105,6 +111,7 @@ function makePage() {
       Recording.resetRecording(recording, replay);
       page.text = '';
       page.messages = [];
+      page.replayStopping = false;
       Pads.countPads(pads);
       if (Clock.isPaused(clock)) page.resume();
       Sound.silenceSpeaker(sound);
@@ -131,6 +138,7 @@ function makePage() {
       if (!page.running || !page.started) return;
       page.gesture();
       if (page.paused()) return;
+      if (page.replayBytes && usage === UsageOfCode.Escape) page.replayStopping = true;
       if (keys.queue.length < Keys.KeyBacklog) keys.queue.push(usage);
       page.wake();
     },
@@ -236,7 +244,9 @@ function makePage() {
       clock.running = false;
       Sound.stopSpeaker(sound);
       page.exitStatus = status;
-      Furniture.showEnding(furniture, page.text, page.messages, status, Recording.hasRecording(recording));
+      // A replay the player stopped with Escape ends as a break does (status 255): said plainly.
+      if (page.replayStopping && recording.replay && status === 255) Furniture.showEnding(furniture, '', ['Replay stopped.'], 0, false);
+      else Furniture.showEnding(furniture, page.text, page.messages, status, Recording.hasRecording(recording));
       page.match(false);
     },
 
@@ -279,7 +289,10 @@ function makePage() {
 }
 
 function bindPage(page, furniture, picture, keys, pads) {
-  window.addEventListener('keydown', (event) => Keys.keyDown(keys, event, page), true);
+  window.addEventListener('keydown', (event) => {
+    if (event.code === 'Escape' && page.running && page.replayBytes) page.replayStopping = true;
+    Keys.keyDown(keys, event, page);
+  }, true);
   // Space and Enter would press a focused button as they come up.
   window.addEventListener('keyup', (event) => {
     if (!page.running || page.furnitureKey(event)) return;
