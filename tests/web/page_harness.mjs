@@ -19,7 +19,8 @@ const ChromiumPath = process.env.ZOLT_CHROMIUM || '/usr/bin/chromium';
 export const Width = 640;
 export const Height = 480;
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
 
 // Serves the site folder on 127.0.0.1 (a free port); resolves to { url, close }.
 export function serveSite() {

@@ -342,6 +342,15 @@ function bindPage(page, furniture, picture, keys, pads) {
 const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
   10, 22, 1, 20, 0, 0xfd, 0x0c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0b]);
 
+// The service worker keeps the site for offline play, once the page has loaded (so that it never
+// competes with the game's own files); where the browser has none, the page plays online only.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  const register = () => navigator.serviceWorker.register('service-worker.js').catch(() => { /* online only */ });
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register);
+}
+
 function boot() {
   const page = makePage();
   window.zoltPage = page;
@@ -354,6 +363,7 @@ function boot() {
     return;
   }
   $('prompt').hidden = false;
+  keepOffline();
   const script = document.createElement('script');
   script.src = 'zolt2-web.js';
   script.onload = () => page.start();
