@@ -35,11 +35,13 @@ IndexedPicture ReadIndexedPng(const std::string& path) {
   return picture;
 }
 
-bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool WriteColourMappedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                          const std::vector<uint8_t>& colourmap, int entries) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+  image.format = PNG_FORMAT_RGBA_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(entries);
+  return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, colourmap.data()) != 0;
 }

@@ -14,5 +14,7 @@ struct IndexedPicture {
 
 // Reads an 8-bit indexed PNG; on any fault writes one line on stderr and exits with status 1.
 IndexedPicture ReadIndexedPng(const std::string& path);
-// Writes an 8-bit RGBA PNG; false on failure.
-bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Writes an 8-bit colour-mapped PNG: pixels index colourmap, four bytes (red, green, blue, alpha)
+// a colour, entries colours (1 to 256); false on failure.
+bool WriteColourMappedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                          const std::vector<uint8_t>& colourmap, int entries);

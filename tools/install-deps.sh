@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, playing and testing ZOLT 2 need, if missing.
 # Usage: tools/install-deps.sh [play|web|test]   (default: test, which holds both others)
-# web: emscripten, Node and npm (and the native build, for the icon); test also Chromium and the
-# Node packages of the browser tests, pinned in tests/web/package-lock.json.
+# web: emscripten, Node and npm (and the native build, for the icon) and esbuild from npm; test also
+# Chromium and the Node packages of the browser tests, pinned in tests/web/package-lock.json.
 set -euo pipefail
 
 what=${1:-test}
@@ -35,11 +35,12 @@ if [ "$what" = test ]; then
   fi
 fi
 
-# The browser tests' Node packages: playwright-core only, which drives the system's Chromium and
-# downloads no browser.
+# The web's Node packages, pinned in tests/web/package-lock.json: esbuild, which minifies the
+# page's script for the site, and for the browser tests playwright-core, which drives the system's
+# Chromium and downloads no browser.
 node_packages() {
-  [ "$what" = test ] || return 0
-  [ -d tests/web/node_modules/playwright-core ] && return 0
+  [ "$what" = web ] || [ "$what" = test ] || return 0
+  [ -d tests/web/node_modules/playwright-core ] && [ -d tests/web/node_modules/esbuild ] && return 0
   (cd tests/web && npm ci --no-audit --no-fund --silent)
 }
 

@@ -1,4 +1,5 @@
-// Cuts the ball preview out of a picture of the setup screen and writes it as the program's icon:
+// Cuts the ball preview out of a picture of the setup screen and writes it as the program's icon
+// (colour-mapped, with only the colours it holds):
 // make_icon PICTURE X Y SIZE SCALE OUT.png. Colour 0 (the background) becomes transparent.
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +21,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int side = size * scale;
-  std::vector<uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+  // Written colour-mapped with only the colours the square holds: the smallest file, as a site wants.
+  std::vector<int> slot(256, -1);
+  std::vector<uint8_t> colourmap;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(side) * side);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const uint8_t index = picture.Pixels[static_cast<std::size_t>(y0 + y / scale) * picture.Width + (x0 + x / scale)];
-      uint8_t* out = &rgba[(static_cast<std::size_t>(y) * side + x) * 4];
-      for (int c = 0; c < 3; ++c) out[c] = picture.Colours[index * 3 + c];
-      out[3] = index == 0 ? 0 : 255;
+      if (slot[index] < 0) {
+        slot[index] = static_cast<int>(colourmap.size() / 4);
+        for (int c = 0; c < 3; ++c) colourmap.push_back(picture.Colours[index * 3 + c]);
+        colourmap.push_back(index == 0 ? 0 : 255);
+      }
+      pixels[static_cast<std::size_t>(y) * side + x] = static_cast<uint8_t>(slot[index]);
     }
   }
-  if (!WriteRgbaPng(argv[6], side, side, rgba)) {
+  if (!WriteColourMappedPng(argv[6], side, side, pixels, colourmap, static_cast<int>(colourmap.size() / 4))) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[6]);
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/message_text.h"
 #include "platform/web/web_recording.h"
 #include "programs/command_line_table.h"
 #include "programs/run_options.h"
@@ -37,11 +38,33 @@ constexpr std::array<CommandLineOption, 5> PageOptions{{
   Halt(UsageStatus);
 }
 
+// An option of a "#!" line that is none of a run's choices: the desktop game's own options (its
+// window, its sound) and those of the scripted runner mean nothing on the page. Names it so, with
+// the options a page does take; empty when every option is a run's choice.
+std::string OptionNotOfThePage(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) continue;
+    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    bool known = false;
+    std::string taken;
+    for (const CommandLineOption& option : RunOptions) {
+      known = known || option.Name == name;
+      taken += (taken.empty() ? "" : ", ") + std::string(option.Name);
+    }
+    if (!known)
+      return QuoteText(name) + " is an option of the desktop game or of zolt2-script only; a page replays with " + taken;
+  }
+  return "";
+}
+
 // A replay makes the choices of the run it recorded, not the address's.
 void StartReplay() {
   std::string error;
   if (!PageReplayStart(error)) Refuse("The recording to replay was refused", error);
-  if (ReadCommandLine(RunOptions, PageReplayRunOptions(), error) != CommandLineOutcome::Run)
+  const std::vector<std::string> options = PageReplayRunOptions();
+  error = OptionNotOfThePage(options);
+  if (!error.empty()) Refuse("The recording to replay was refused: its #! line", error);
+  if (ReadCommandLine(RunOptions, options, error, CommandLineRules{.HintProgram = ""}) != CommandLineOutcome::Run)
     Refuse("The recording to replay was refused: its #! line", error);
 }
 

@@ -3,6 +3,7 @@
 #include "programs/run_options.h"
 
 #include <charconv>
+#include <limits>
 
 #include "computer/computer_choice.h"
 #include "platform/message_text.h"
@@ -64,7 +65,9 @@ bool ApplyLevel(std::string_view value, std::string& error) {
 bool ApplySeed(std::string_view value, std::string& error) {
   const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), ComputerSeed);
   if (fault == std::errc{} && end == value.data() + value.size()) return RunOptionsChosen.SeedGiven = true;
-  error = "bad --seed " + QuoteText(value) + " (a whole number from 0 expected)";
+  // The range is said: a number beyond it is a whole number too.
+  error = "bad --seed " + QuoteText(value) + " (a whole number from 0 to " +
+          std::to_string(std::numeric_limits<decltype(ComputerSeed)>::max()) + " expected)";
   return false;
 }
 

@@ -80,6 +80,11 @@ test('a value the game does not take is refused on the page with status 2', asyn
     ['?computer=2&level=impossible', 'bad --level "impossible"'],
     ['?colours=pink', 'bad --colours "pink" (classic or distinct expected)'],
     ['?computer=1&seed=-4', 'bad --seed "-4"'],
+    // A number beyond the seed's range: the range is said.
+    ['?seed=99999999999999999999', 'bad --seed "99999999999999999999" (a whole number from 0 to 18446744073709551615 expected)'],
+    // A zero byte is refused as a line feed is, not cut off.
+    ['?computer=2%0A--help', 'bad --computer "2\\n--help"'],
+    ['?computer=2%00junk', 'bad --computer "2\\x00junk"'],
   ];
   for (const [query, message] of cases) {
     const game = await openGame(browser, server.url, { query });

@@ -19,7 +19,8 @@ const ChromiumPath = process.env.ZOLT_CHROMIUM || '/usr/bin/chromium';
 export const Width = 640;
 export const Height = 480;
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
 
 // Serves the site folder on 127.0.0.1 (a free port); resolves to { url, close }.
 export function serveSite() {
@@ -45,8 +46,9 @@ export function launchBrowser() {
 
 // A new page of the game with its console watched: errors (console.error and uncaught ones) are
 // collected in errors.
-export async function openGame(browser, url, { width = 1300, height = 980, scaleFactor = 1, initScript = null, query = '' } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scaleFactor });
+// touch: a phone's touch screen.
+export async function openGame(browser, url, { width = 1300, height = 980, scaleFactor = 1, initScript = null, query = '', touch = false } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scaleFactor, hasTouch: touch, isMobile: touch });
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
@@ -56,10 +58,11 @@ export async function openGame(browser, url, { width = 1300, height = 980, scale
   return { page, context, errors };
 }
 
-// Presses the first key, which only starts the sound, and waits until the page has taken it.
+// Clicks the page's corner, which starts the sound and is no key of the game, and waits until
+// the sound runs and the game takes keys.
 export async function startSound(page) {
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => window.zoltPage && window.zoltPage.started);
+  await page.mouse.click(2, 2);
+  await page.waitForFunction(() => window.zoltPage && window.zoltPage.started && window.zoltPage.soundStarted);
 }
 
 // ---- pictures ----

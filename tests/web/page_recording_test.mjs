@@ -95,16 +95,18 @@ test('a dropped key script replays on the page with its choices, the keyboard\'s
   await closeClean(game);
 });
 
-test('Escape ends a replay as a break does, and a script that is not valid is refused with its line', async () => {
+test('Escape stops a replay, and a script that is not valid is refused with its line', async () => {
   const game = await openGame(browser, server.url);
   const { page } = game;
   await startSound(page);
   await dropFile(page, 'long.keys', '100 Enter\n600000 q\n');
   await waitForClicks(page, 1000, 2);
   await page.keyboard.press('Escape');
-  await page.locator('#text').waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#text').textContent(), '^C\n');
-  assert.equal(await page.locator('#ending').textContent(), 'The game ended with status 255.');
+  await page.locator('#ending').waitFor({ state: 'visible' });
+  // Ended as a break ends the game, and said as what the player did.
+  assert.equal(await page.locator('#ending').textContent(), 'Replay stopped.');
+  assert.equal(await page.locator('#text').textContent(), '');
+  assert.equal(await page.evaluate(() => window.zoltPage.exitStatus), 255);
 
   // zolt2-script's reason for refusing the same script.
   const bad = '100 Enter\n200 NoSuchKey\n';
@@ -122,5 +124,28 @@ test('Escape ends a replay as a break does, and a script that is not valid is re
   const reason = native.stderr.trim().replace(/^zolt2-script: [^:]*: /, '');
   assert.equal(await page.locator('#ending').textContent(),
     `The recording to replay was refused: ${reason}.\nThe game ended with status 2.`);
+  await closeClean(game);
+});
+
+test('a file that is no key script is not a recording, a desktop option of a #! line is named so, and a new run clears the notice', async () => {
+  const game = await openGame(browser, server.url);
+  const { page } = game;
+  await startSound(page);
+  const cases = [
+    ['picture.png', '\x89PNG\r\n\x1a\n\0\0\0\rIHDR'],
+    ['notes.txt', 'Remember to buy milk.\n'],
+  ];
+  for (const [name, content] of cases) {
+    await dropFile(page, name, content);
+    await page.waitForFunction((n) => document.getElementById('notice').textContent.startsWith(n + ' is not a recording'), name);
+  }
+  // The game goes on, and a new run (a replay) clears the notice.
+  assert.equal(await page.evaluate(() => window.zoltPage.running && window.zoltPage.replayBytes === null), true);
+  await dropFile(page, 'window.keys', '#! --fullscreen\n100 Enter\n');
+  await page.locator('#ending').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#notice').isVisible(), false);
+  assert.equal(await page.locator('#ending').textContent(),
+    'The recording to replay was refused: its #! line: "--fullscreen" is an option of the desktop game or of zolt2-script only; ' +
+    'a page replays with --colours, --computer, --level, --seed.\nThe game ended with status 2.');
   await closeClean(game);
 });

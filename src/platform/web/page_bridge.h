@@ -31,6 +31,9 @@ void zolt_page_record(const char* text, int size);
 int zolt_page_replay_size();
 // Copies that script to out (zolt_page_replay_size() bytes).
 void zolt_page_replay_copy(char* out);
+// A match begins (1: its tick starts) or ends (0): the page shows the controls of the match or
+// of the setup screen around the picture.
+void zolt_page_match(int playing);
 // The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
 int zolt_page_refused_allocation();
 }

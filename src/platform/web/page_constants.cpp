@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/shared/key_translation.h"
+#include "platform/shared/player_keys.h"
 #include "platform/shared/window_key_rule.h"
 #include "platform/web/page_bridge.h"
 
@@ -77,6 +78,27 @@ std::string UsageOfCode() {
   return text + "\n})";
 }
 
+// A label as a JavaScript string: the table's labels are plain text without quotes or backslashes.
+std::string Quoted(const char* text) { return std::string("'") + text + "'"; }
+
+// The players' keys (player_keys.h): player, move, HID usage and label of each.
+std::string PlayerKeyList() {
+  static constexpr const char* MoveNames[PlayerMoveCount] = {"up", "down", "left", "right", "warp"};
+  std::string text = "Object.freeze([";
+  for (const PlayerKey& key : PlayerKeys) {
+    text += "\n  Object.freeze({ player: ";
+    text += std::to_string(key.Player);
+    text += ", move: ";
+    text += Quoted(MoveNames[static_cast<int>(key.Move)]);
+    text += ", usage: ";
+    text += std::to_string(key.Usage);
+    text += ", label: ";
+    text += Quoted(key.Label);
+    text += " }),";
+  }
+  return text + "\n])";
+}
+
 std::string Module() {
   const Named packed[] = {
       {"UsageMask", PackedKey::UsageMask}, {"Ctrl", PackedKey::Ctrl},         {"Alt", PackedKey::Alt},
@@ -116,6 +138,8 @@ std::string Module() {
   text += "export const WindowKey = " + ObjectOf(window_keys) + ";\n";
   text += "// What zolt_page_key_action answers (key_translation.h, KeyActionKind).\n";
   text += "export const KeyAction = " + ObjectOf(key_actions) + ";\n";
+  text += "// The players' own keys (player_keys.h): their moves, positions and labels.\n";
+  text += "export const PlayerKeys = " + PlayerKeyList() + ";\n";
   text += "// KeyboardEvent.code to the key's HID usage.\n";
   text += "export const UsageOfCode = " + UsageOfCode() + ";\n";
   return text;

@@ -123,9 +123,16 @@ void WebSound(uint16_t frequency_hz) {
 
 void WebNoSound() { WebSound(0); }
 
-void WebTickStart() { PacedTickStart(); }
+// The tick runs exactly while a match is played: the page is told, for its furniture.
+void WebTickStart() {
+  PacedTickStart();
+  zolt_page_match(1);
+}
 
-void WebTickStop() { PacedTickStop(); }
+void WebTickStop() {
+  PacedTickStop();
+  zolt_page_match(0);
+}
 
 void WebWaitForTick() { PacedWaitForTick(WaitFor); }
 

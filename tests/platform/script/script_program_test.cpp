@@ -184,7 +184,7 @@ TEST(ScriptProgram, TheComputersOptionsRefuseBadValuesInOneLine) {
        "zolt2-script: bad --level \"expert\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
       {{"--level=3=hard"},
        "zolt2-script: bad --level \"3=hard\" (easy, medium or hard, or P=LEVEL for player 1 or 2, expected)\n"},
-      {{"--seed", "x1"}, "zolt2-script: bad --seed \"x1\" (a whole number from 0 expected)\n"},
+      {{"--seed", "x1"}, "zolt2-script: bad --seed \"x1\" (a whole number from 0 to 18446744073709551615 expected)\n"},
   };
   const ScratchFolder folder;
   WriteFile(fs::path(folder.Path) / "keys.txt", "0 Esc\n");

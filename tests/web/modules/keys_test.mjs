@@ -50,11 +50,13 @@ test('a press is packed as its position, its modifiers and the ASCII character i
 
 // A page as keyDown sees it, logging what it is asked to do; windowKeys and actions: the module's
 // answers by the packed press's usage (by default none is a window key, and each is a code).
-function fakePage({ started = true, paused = false, windowKeys = {}, actions = {} } = {}) {
+function fakePage({ started = true, soundStarted = true, paused = false, windowKeys = {}, actions = {} } = {}) {
   const page = {
-    running: true, started, isPaused: paused, log: [],
+    running: true, started, soundStarted, isPaused: paused, log: [],
     paused: () => page.isPaused,
     gesture: () => page.log.push('gesture'),
+    // The page's buttons take their keys when the event is aimed at one (onButton).
+    furnitureKey: (event) => event.onButton === true,
     toggleFullscreen: () => page.log.push('fullscreen'),
     windowKeyOf: (packed) => windowKeys[packed & Packed.UsageMask] ?? WindowKey.None,
     keyAction: (packed) => actions[packed & Packed.UsageMask] ?? KeyAction.Code,
@@ -69,8 +71,13 @@ test('each press goes to the game, to the page or to the browser', () => {
   const pKey = { [UsageOfCode.KeyP]: WindowKey.Pause };
   const fullScreen = { [UsageOfCode.F11]: KeyAction.ToggleFullscreen };
   const cases = [
-    { what: 'the first press only starts the sound', page: { started: false }, event: keyEvent('KeyS', 's'),
-      log: ['gesture'], prevented: true, queued: 0 },
+    { what: 'the first press starts the sound and reaches the game', page: { soundStarted: false }, event: keyEvent('Enter', 'Enter'),
+      log: ['gesture', 'wake'], prevented: true, queued: 1 },
+    { what: 'before the game is there a press only starts the sound', page: { started: false, soundStarted: false },
+      event: keyEvent('KeyS', 's'), log: ['gesture'], prevented: true, queued: 0 },
+    { what: 'a key that works the focused button is the button\'s', event: { ...keyEvent('Enter', 'Enter'), onButton: true },
+      log: [], prevented: false, queued: 0 },
+    { what: 'paused, Tab moves the focus to the buttons', page: { paused: true }, event: keyEvent('Tab', 'Tab'), log: [], prevented: false, queued: 0 },
     { what: 'a game key is queued and wakes the wait', event: keyEvent('KeyS', 's'), log: ['wake'], prevented: true, queued: 1 },
     { what: 'full screen toggles at the press', page: { actions: fullScreen }, event: keyEvent('F11', 'F11'),
       log: ['fullscreen'], prevented: true, queued: 0 },

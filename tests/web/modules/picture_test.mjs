@@ -21,6 +21,8 @@ test('the layout of each mode, and the mode chosen by the page\'s size', () => {
     // Smaller than the picture: whole stays at 1x; the others shrink it.
     [['whole', 320, 200], ['whole', 640, 480, 1, 1]],
     [['nearest', 320, 200], ['nearest', 266, 200, 1, 266 / 640]],
+    // Unchosen on a phone held across: whole would cut it off, so sharp.
+    [[null, 844, 390], ['sharp', 520, 390, 1, 520 / 640]],
   ];
   for (const [[mode, width, height], [m, w, h, prescale, scale]] of cases)
     assert.deepEqual(Picture.layoutFor(mode, width, height), { mode: m, width: w, height: h, prescale, scale }, `${mode} ${width}x${height}`);

@@ -26,6 +26,35 @@ export function showNotice(furniture, text) {
   notice.hidden = false;
 }
 
+// The notice goes (a new run begins).
+export function hideNotice(furniture) { furniture.byId('notice').hidden = true; }
+
+// Asks the player (text) with the two answers' buttons: yes() or no() as the player answers.
+export function showAsk(furniture, text, yes, no) {
+  const $ = furniture.byId;
+  $('asktext').textContent = text;
+  $('ask').hidden = false;
+  const answer = (chosen) => () => {
+    $('askyes').onclick = $('askno').onclick = null;
+    $('ask').hidden = true;
+    chosen();
+  };
+  $('askyes').onclick = answer(yes);
+  $('askno').onclick = answer(no);
+  $('askno').focus();
+}
+
+// The question goes unanswered (a new run begins).
+export function hideAsk(furniture) { furniture.byId('ask').hidden = true; }
+
+// Whether a key press is for the page's own control that has the focus: Tab and Shift+Tab move
+// between the controls, Enter and Space press them, Escape leaves them for the picture.
+export function isFurnitureKey(event) {
+  const target = event.target;
+  if (!target || target.tagName !== 'BUTTON') return false;
+  return ['Tab', 'Enter', 'NumpadEnter', 'Space', 'Escape'].includes(event.code);
+}
+
 // The tools show while the pointer moves, and fade ToolsIdleMs after it rests.
 export function showTools(furniture) {
   const tools = furniture.byId('tools');

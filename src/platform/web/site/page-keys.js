@@ -32,16 +32,21 @@ export function packKey(event) {
 // The oldest press not yet taken, -1 when there is none.
 export function takeKey(keys) { return keys.queue.length > 0 ? keys.queue.shift() : -1; }
 
-// A key going down. page: { running, started (the game is there to ask), paused() } and what
-// the page does with a press: gesture(), toggleFullscreen(), windowKeyOf(packed) and
-// keyAction(packed) (the module's answers: a WindowKey, a KeyAction), takeWindowKey(key,
-// repeat), resume(), wake().
+// A key going down. page: { running, started (the game is there to ask), soundStarted,
+// paused() } and what the page does with a press: gesture(), furnitureKey(event),
+// toggleFullscreen(), windowKeyOf(packed) and keyAction(packed) (the module's answers: a
+// WindowKey, a KeyAction), takeWindowKey(key, repeat), resume(), wake().
 export function keyDown(keys, event, page) {
   if (!page.running) return;
-  // The first gesture starts the sound and is not a key of the game.
+  // The page's own focused button takes the keys that work it.
+  if (page.furnitureKey && page.furnitureKey(event)) {
+    if (event.code === 'Escape') event.target.blur();
+    return;
+  }
+  // The first press starts the sound, and goes on to the game as every press does.
+  if (!page.soundStarted) page.gesture();
   if (!page.started) {
     event.preventDefault();
-    page.gesture();
     return;
   }
   const packed = packKey(event);
@@ -54,6 +59,8 @@ export function keyDown(keys, event, page) {
   }
   const scaleKey = event.code === 'F12' && event.shiftKey;
   if ((BrowserCodes.has(event.code) && !scaleKey) || event.metaKey) return;
+  // Paused, Tab is no player's warp: it moves the focus to the page's buttons.
+  if (page.paused() && event.code === 'Tab') return;
   // Nothing the game takes scrolls the page, moves the focus or opens a browser's shortcut.
   event.preventDefault();
   const windowKey = page.windowKeyOf(packed);

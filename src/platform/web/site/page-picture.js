@@ -71,10 +71,12 @@ export function nextScaleMode(picture) {
 // nearest-neighbour to the whole multiple just above that size (the canvas's own size) and
 // brought down to it by the browser's linear filtering. Nearest: the largest 4:3 area,
 // nearest-neighbour throughout. Unchosen (mode null), sharp where whole would leave more than a
-// fifth of the height unused. Centred on black.
+// fifth of the height unused or the picture does not fit at all. Centred on black.
 export function layoutFor(mode, width, height) {
   const whole = Math.max(1, Math.min(Math.floor(width / Width), Math.floor(height / Height)));
-  if (mode === null) mode = (height - Height * whole) * 5 > height ? 'sharp' : 'whole';
+  // A view smaller than the picture (a phone's) takes sharp too: whole would cut the picture off.
+  const fits = Width <= width && Height <= height;
+  if (mode === null) mode = !fits || (height - Height * whole) * 5 > height ? 'sharp' : 'whole';
   if (mode === 'whole') return { mode, width: Width * whole, height: Height * whole, prescale: 1, scale: whole };
   const w = Math.max(1, width * 3 <= height * 4 ? width : Math.floor((height * 4) / 3));
   const h = Math.max(1, width * 3 <= height * 4 ? Math.floor((width * 3) / 4) : height);

@@ -36,14 +36,37 @@ export function recordingBlob(recording) { return new Blob(recording.lines, { ty
 // The file's name of a recording made at the date and time of stamp.
 export function recordingName(stamp) { return 'zolt2-' + stamp + '.keys'; }
 
+// Whether bytes may be a key script: text (no control byte but tab, line feed and carriage
+// return) whose first line that is not blank is a comment or "#!" line, or a key's time. The game
+// itself says whether such a file is a valid script, line by line.
+export function looksLikeKeyScript(bytes) {
+  for (const byte of bytes) if ((byte < 32 && byte !== 9 && byte !== 10 && byte !== 13) || byte === 127) return false;
+  const text = new TextDecoder('latin1').decode(bytes);
+  const first = text.split('\n').map((line) => line.trim()).find((line) => line !== '');
+  return first !== undefined && /^(#|[0-9])/.test(first);
+}
+
 // Reads a key script from the player's file and hands it to start({ name, bytes }); says
-// (notice) why when it is too big to be one or cannot be read. The game itself says whether it is
-// a valid script.
+// (notice) why when it is too big to be one, is no key script at all, or cannot be read.
 export function readReplayFile(file, start, notice) {
   if (file.size > LargestReplayBytes) return notice(`${file.name} is too big to be a recording (${file.size} bytes).`);
   return file.arrayBuffer().then(
-    (buffer) => start({ name: file.name, bytes: new Uint8Array(buffer) }),
+    (buffer) => {
+      const bytes = new Uint8Array(buffer);
+      if (!looksLikeKeyScript(bytes)) return notice(`${file.name} is not a recording: a recording is a key script, lines of text such as "100 Enter".`);
+      return start({ name: file.name, bytes });
+    },
     (error) => notice(`${file.name} could not be read: ${(error && error.message) || error}`));
+}
+
+// The address's game setting that cannot reach the game as it is written: one holding a zero
+// byte (%00), which would cut the value short where the game reads it. Its refusal, or null.
+export function refusedSetting(params) {
+  for (const [name, value] of params) {
+    if (GameSettings.includes(name) && value.includes('\0'))
+      return `The address's settings were refused: bad --${name} ${JSON.stringify(value).replace(/\\u0000/g, '\\x00')} (no setting holds a zero byte, %00).`;
+  }
+  return null;
 }
 
 // The game's command line: a replay's, or the game's settings of the address (a URLSearchParams).

@@ -1,15 +1,19 @@
 // The page around the game: it starts the WebAssembly module and stands in for the PC around it,
-// wiring the page's parts (the clock, the keys, the pads, the sound, the picture, the recording
-// and the furniture) into the one object the module calls through page_bridge.js. A key script
-// dropped on the page (or chosen with its button) is replayed in a new run.
+// wiring the page's parts (the clock, the keys, the pads, the sound, the picture, the recording,
+// the furniture, the legend of the keys, the buttons and the touch controls) into the one object
+// the module calls through page_bridge.js. A key script dropped on the page (or chosen with its
+// button) is replayed in a new run, once the player agrees when it would end a match.
+import * as Buttons from './page-buttons.js';
 import * as Clock from './page-clock.js';
 import * as Furniture from './page-furniture.js';
 import * as Keys from './page-keys.js';
+import * as Legend from './page-legend.js';
 import * as Pads from './page-pads.js';
 import * as Picture from './page-picture.js';
 import * as Recording from './page-recording.js';
 import * as Sound from './page-sound.js';
-import { WindowKey } from './page-constants.js';
+import * as Touch from './page-touch.js';
+import { UsageOfCode, WindowKey } from './page-constants.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -46,11 +50,16 @@ function makePage() {
   });
   const keys = Keys.makeKeys();
   const recording = Recording.makeRecording();
+  const legend = Legend.makeLegend();
+  const touch = Touch.isTouchScreen(window);
   const params = new URLSearchParams(location.search);
 
   const page = {
-    started: false,       // the first gesture has come and the game is there: keys are the game's
-    soundStarted: false,  // the first gesture has come (sound may start)
+    started: false,       // the game is there: keys are the game's
+    soundStarted: false,  // the first gesture has come and the sound runs (or cannot)
+    playing: false,       // a match is on (its tick runs)
+    replayStopping: false, // the player pressed Escape during a replay
+    touch,                // the page shows touch controls
     // The module's answers about a key press, once the first module is there.
     windowKeyOf: null,
     keyAction: null,
@@ -62,6 +71,7 @@ function makePage() {
     get frames() { return clock.frames; },
     get speakerLog() { return sound.log; },
     get gain() { return sound.gain; },
+    get legendShown() { return Legend.legendShown(legend); },
     get firstPictureMs() { return picture.firstPictureMs; },
 
     // ---- the program's run ----
@@ -69,7 +79,13 @@ function makePage() {
     // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script.
     start(replay = null) {
       page.resetRun(replay);
+      const refused = replay ? null : Recording.refusedSetting(params);
+      if (refused) {
+        page.message(refused);
+        return page.exit(2);
+      }
       clock.running = true;
+      page.layOut();
       page.replayBytes = replay ? replay.bytes : null;
       if (replay) note('REPLAY: ' + replay.name);
       ZoltGame({
@@ -86,7 +102,7 @@ function makePage() {
       if (page.windowKeyOf !== null) return;
       page.windowKeyOf = (packed) => module._zolt_page_window_key(packed);
       page.keyAction = (packed) => module._zolt_page_key_action(packed);
-      page.beginPlay();
+      page.started = true;
     },
 
     resetRun(replay) {
@@ -95,10 +111,14 @@ function makePage() {
       Recording.resetRecording(recording, replay);
       page.text = '';
       page.messages = [];
+      page.replayStopping = false;
       Pads.countPads(pads);
       if (Clock.isPaused(clock)) page.resume();
       Sound.silenceSpeaker(sound);
+      Furniture.hideNotice(furniture);
+      Furniture.hideAsk(furniture);
       Furniture.showStage(furniture);
+      page.match(false);
     },
 
     // ---- the bridge: the waits and the keys ----
@@ -107,7 +127,23 @@ function makePage() {
     wait: (deadline, wantFrame) => Clock.waitFor(clock, deadline, wantFrame),
     wake: () => Clock.wakeWait(clock, 0),
     frameCount: () => clock.frames,
-    takeKey: () => Keys.takeKey(keys),
+    keysTaken: 0,         // the presses the game has taken, for the tests
+    takeKey() {
+      const packed = Keys.takeKey(keys);
+      if (packed >= 0) ++page.keysTaken;
+      return packed;
+    },
+    // A touch control's press: the key at that position (a HID usage), as a key press is.
+    pressUsage(usage) {
+      if (!page.running || !page.started) return;
+      page.gesture();
+      if (page.paused()) return;
+      if (page.replayBytes && usage === UsageOfCode.Escape) page.replayStopping = true;
+      if (keys.queue.length < Keys.KeyBacklog) keys.queue.push(usage);
+      page.wake();
+    },
+    // Keys that belong to the page's own buttons while one has the focus (Tab, Enter, Space).
+    furnitureKey: (event) => Furniture.isFurnitureKey(event),
     readPads: (heap32, index) => Pads.readPads(pads, heap32, index),
 
     // ---- the page's own keys, which never reach the game ----
@@ -121,6 +157,7 @@ function makePage() {
       if (key === WindowKey.Mute && !repeat) Sound.toggleMute(sound);
       if (key === WindowKey.VolumeDown) Sound.stepVolume(sound, -1);
       if (key === WindowKey.VolumeUp) Sound.stepVolume(sound, 1);
+      page.showButtons();
       if (key === WindowKey.Help) Furniture.showHelp(furniture, true);
       if (key === WindowKey.NextScaleMode && !repeat) Picture.nextScaleMode(picture);
       if (key === WindowKey.Screenshot && !repeat) Picture.takeScreenshot(picture);
@@ -133,6 +170,7 @@ function makePage() {
       Clock.pauseClock(clock);
       Sound.stopSpeaker(sound);
       Furniture.showPaused(furniture, true);
+      page.showButtons();
     },
 
     resume() {
@@ -140,20 +178,53 @@ function makePage() {
       Furniture.showPaused(furniture, false);
       Sound.resumeSpeaker(sound);
       Clock.wakeWait(clock, 0);
+      page.showButtons();
     },
 
-    // A key or a click: the sound starts (see Sound.startSound); until it does and the game is
-    // there, the prompt stays and keys stay the page's.
+    togglePause() {
+      if (!page.running) return;
+      if (Clock.isPaused(clock)) page.resume();
+      else page.pause();
+    },
+
+    // A key, a click or a touch: the sound starts (see Sound.startSound) and a legend over the
+    // picture goes; the press itself goes on to the game.
     gesture() {
-      if (page.started) return;
-      picture.canvas.focus();
-      Sound.startSound(sound, () => { page.soundStarted = true; page.beginPlay(); });
+      if (!legend.dismissed) {
+        legend.dismissed = true;
+        page.layOut();
+      }
+      if (page.soundStarted || page.soundStarting) return;
+      page.soundStarting = true;
+      if (document.activeElement === document.body || !document.activeElement) picture.canvas.focus();
+      Sound.startSound(sound, () => {
+        page.soundStarted = true;
+        Furniture.hidePrompt(furniture);
+      });
     },
 
-    beginPlay() {
-      if (!page.soundStarted || page.windowKeyOf === null) return;
-      page.started = true;
-      Furniture.hidePrompt(furniture);
+    // A match begins or ends (zolt_page_match): the legend and the touch controls follow.
+    match(playing) {
+      page.playing = playing;
+      legend.playing = playing;
+      page.layOut();
+    },
+
+    // The picture, the legend and the touch controls laid out for the view as it is now.
+    layOut() {
+      Picture.fitPicture(picture);
+      const box = picture.canvas.getBoundingClientRect();
+      const blocks = [$('legend-1'), $('legend-2')];
+      if (touch) legend.closed = legend.closed || !legend.asked;
+      Legend.layOutLegend(legend, $('legend'), blocks, box, window.innerWidth, window.innerHeight);
+      if (!page.running) $('legend').hidden = true;
+      if (touch) Touch.showTouch($('touch'), $, page.running, page.playing);
+      $('turn').hidden = !(touch && page.running && window.innerHeight > window.innerWidth);
+      page.showButtons();
+    },
+
+    showButtons() {
+      Buttons.showButtonStates($, { paused: Clock.isPaused(clock), muted: sound.muted, volume: sound.volume, legend: Legend.legendShown(legend) });
     },
 
     // ---- the picture and the speaker ----
@@ -173,7 +244,10 @@ function makePage() {
       clock.running = false;
       Sound.stopSpeaker(sound);
       page.exitStatus = status;
-      Furniture.showEnding(furniture, page.text, page.messages, status, Recording.hasRecording(recording));
+      // A replay the player stopped with Escape ends as a break does (status 255): said plainly.
+      if (page.replayStopping && recording.replay && status === 255) Furniture.showEnding(furniture, '', ['Replay stopped.'], 0, false);
+      else Furniture.showEnding(furniture, page.text, page.messages, status, Recording.hasRecording(recording));
+      page.match(false);
     },
 
     // The recording of the run that has ended, as a key script named by the date and time.
@@ -181,10 +255,18 @@ function makePage() {
       Furniture.download(document, URL, Recording.recordingBlob(recording), Recording.recordingName(Furniture.stamp(new Date())));
     },
 
-    // Replays the player's file in a new run, in place of any run going on.
+    // Replays the player's file in a new run, in place of any run going on; a match going on
+    // stands paused while the player is asked whether to end it.
     replayFile(file) {
       if (typeof ZoltGame !== 'function') return;
-      Recording.readReplayFile(file, (replay) => page.start(replay), notice);
+      Recording.readReplayFile(file, (replay) => {
+        if (!page.playing || !page.running) return page.start(replay);
+        const pausedHere = !Clock.isPaused(clock);
+        if (pausedHere) page.pause();
+        Furniture.showAsk(furniture, `Replay ${replay.name}? The match going on would end, unrecorded.`,
+          () => page.start(replay),
+          () => { if (pausedHere) page.resume(); picture.canvas.focus(); });
+      }, notice);
     },
 
     fail(text) {
@@ -192,23 +274,39 @@ function makePage() {
       Furniture.showFailure(furniture, text);
     },
   };
+  Legend.buildLegend(document, $('legend'));
+  Legend.fillHelpRows(document, $('helpkeys'));
+  if (touch) Touch.buildTouch(document, $('touch'), (usage) => page.pressUsage(usage));
+  Buttons.bindButtons($, {
+    keys: () => { Legend.toggleLegend(legend); page.layOut(); },
+    pause: () => page.togglePause(),
+    mute: () => { Sound.toggleMute(sound); page.showButtons(); },
+    volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
+  });
   bindPage(page, furniture, picture, keys, pads);
-  Picture.fitPicture(picture);
+  page.layOut();
   return page;
 }
 
 function bindPage(page, furniture, picture, keys, pads) {
-  window.addEventListener('keydown', (event) => Keys.keyDown(keys, event, page), true);
+  window.addEventListener('keydown', (event) => {
+    if (event.code === 'Escape' && page.running && page.replayBytes) page.replayStopping = true;
+    Keys.keyDown(keys, event, page);
+  }, true);
   // Space and Enter would press a focused button as they come up.
   window.addEventListener('keyup', (event) => {
-    if (!page.running) return;
+    if (!page.running || page.furnitureKey(event)) return;
     event.preventDefault();
     if (event.code === 'F1') Furniture.showHelp(furniture, false);
   }, true);
   window.addEventListener('pointerdown', () => page.gesture(), true);
+  // A click beside the page's controls gives the focus back to the picture.
+  window.addEventListener('click', (event) => {
+    if (page.running && !(event.target.closest && event.target.closest('button, input'))) picture.canvas.focus();
+  });
   window.addEventListener('pointermove', () => Furniture.showTools(furniture));
-  window.addEventListener('resize', () => Picture.fitPicture(picture));
-  document.addEventListener('fullscreenchange', () => Picture.fitPicture(picture));
+  window.addEventListener('resize', () => page.layOut());
+  document.addEventListener('fullscreenchange', () => page.layOut());
   document.addEventListener('visibilitychange', () => { if (!document.hidden) page.wake(); });
   const padsChanged = () => { Pads.countPads(pads); page.wake(); };
   window.addEventListener('gamepadconnected', padsChanged);
@@ -244,6 +342,15 @@ function bindPage(page, furniture, picture, keys, pads) {
 const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
   10, 22, 1, 20, 0, 0xfd, 0x0c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0b]);
 
+// The service worker keeps the site for offline play, once the page has loaded (so that it never
+// competes with the game's own files); where the browser has none, the page plays online only.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  const register = () => navigator.serviceWorker.register('service-worker.js').catch(() => { /* online only */ });
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register);
+}
+
 function boot() {
   const page = makePage();
   window.zoltPage = page;
@@ -256,6 +363,7 @@ function boot() {
     return;
   }
   $('prompt').hidden = false;
+  keepOffline();
   const script = document.createElement('script');
   script.src = 'zolt2-web.js';
   script.onload = () => page.start();
