@@ -40,9 +40,11 @@ inline __m128i NotAbove(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_ep
 inline __m128i Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 inline void Store(uint8_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
 
-// New depths and colours of sixteen consecutive rows of one sprite column.
+// New depths and colours of sixteen consecutive rows of one sprite column, and whether the ball
+// wins any of them (else storing them would change nothing).
 struct Window {
   __m128i Depth, Colour;
+  bool Wins;
 };
 
 // All pixel tests of a window at once and without a branch: transparent, z-test, bright or dim.
@@ -57,10 +59,11 @@ inline Window DrawWindow(const SpriteColumns& sprite, int i, int top, int at, __
   // Level with the arena's near surface counts as behind it: dim.
   const __m128i dim = _mm_and_si128(NotAbove(d, Load(ArenaDepth + at)), _mm_set1_epi8(8));
   const __m128i colour = _mm_add_epi8(_mm_add_epi8(bright_base, Load(sprite.Shade[i] + top)), dim);
-  return {Select(loses, old_depth, d), Select(loses, Load(ViewColours + at), colour)};
+  return {Select(loses, old_depth, d), Select(loses, Load(ViewColours + at), colour), _mm_movemask_epi8(loses) != 0xFFFF};
 }
 
 inline void StoreWindow(const Window& window, int at, uint8_t* depth_map) {
+  if (!window.Wins) return;
   Store(depth_map + at, window.Depth);
   Store(ViewColours + at, window.Colour);
 }
@@ -71,7 +74,9 @@ inline void StoreWindow(const Window& window, int at, uint8_t* depth_map) {
 void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, uint8_t* depth_map) {
   const __m128i zb = _mm_set1_epi8(static_cast<char>(at.Zb));
   const __m128i bright_base = _mm_set1_epi8(static_cast<char>(16 * bank));
-  for (int i = sprite.FirstColumn; i < sprite.EndColumn; ++i) {
+  // In a local: the stores below could alias the sprite as far as the compiler knows.
+  const int end_column = sprite.EndColumn;
+  for (int i = sprite.FirstColumn; i < end_column; ++i) {
     const int column = ViewSize * (at.X0 + i) + at.Y0;
     const int top = sprite.WindowTop[i][0];
     const Window first = DrawWindow(sprite, i, top, column + top, zb, bright_base, depth_map);
@@ -102,11 +107,14 @@ void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, u
   const __m256i zb = _mm256_set1_epi8(static_cast<char>(at.Zb));
   const __m256i bright_base = _mm256_set1_epi8(static_cast<char>(16 * bank));
   const __m256i eight = _mm256_set1_epi8(8);
-  for (int i = sprite.FirstColumn; i < sprite.EndColumn; ++i) {
+  const int end_column = sprite.EndColumn;
+  for (int i = sprite.FirstColumn; i < end_column; ++i) {
     const int column = ViewSize * (at.X0 + i) + at.Y0;
     const __m256i d = _mm256_and_si256(_mm256_add_epi8(LoadWide(sprite.Relief[i]), zb), LoadWide(sprite.Opaque[i]));
     const __m256i old_depth = LoadWide(depth_map + column);
     const __m256i loses = NotAboveWide(d, old_depth);
+    // A column wholly behind what is there changes nothing.
+    if (_mm256_movemask_epi8(loses) == -1) continue;
     const __m256i dim = _mm256_and_si256(NotAboveWide(d, LoadWide(ArenaDepth + column)), eight);
     const __m256i colour = _mm256_add_epi8(_mm256_add_epi8(bright_base, LoadWide(sprite.Shade[i])), dim);
     StoreWide(depth_map + column, _mm256_blendv_epi8(d, old_depth, loses));
