@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_text.h"
 #include "script_runner.h"
 
 namespace {
@@ -28,28 +29,6 @@ std::string WholeRecording() {
   return text + "#@ end\n";
 }
 
-// The latest time of the whole lines of text, marks and keys alike, in microseconds.
-long long LastLineUs(const std::string& text) {
-  long long last = 0;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string line = text.substr(start, end - start);
-    if (line.rfind("#@ ", 0) == 0) line = line.substr(3);
-    if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-    last = std::max(last, static_cast<long long>(std::stod(line.substr(0, line.find(' '))) * 1000 + 0.5));
-  }
-  return last;
-}
-
-// text's whole lines without the time marks: a recording as it was before them.
-std::string WithoutMarks(const std::string& text) {
-  std::string kept;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    if (text.compare(start, 2, "#@") != 0) kept += text.substr(start, end - start + 1);
-  return kept;
-}
-
 TEST(CutRecording, ACutAnywhereReplaysToThePictureOfItsLastWholeLineAndStops) {
   const std::string whole = WholeRecording();
   std::mt19937 random(24);  // the same cuts on every run
@@ -58,7 +37,7 @@ TEST(CutRecording, ACutAnywhereReplaysToThePictureOfItsLastWholeLineAndStops) {
   for (const size_t cut : cuts) {
     const std::string text = whole.substr(0, cut);
     const std::string kept = text.substr(0, text.rfind('\n') + 1);
-    const long long end_us = LastLineUs(kept);
+    const long long end_us = LastWholeLineUs(kept);
     SCOPED_TRACE("cut at byte " + std::to_string(cut) + ", last whole line at " + MillisecondsText(end_us));
     const ScriptRun replay = RunScript(text);
     EXPECT_EQ(replay.Status, 5) << replay.Stderr;
