@@ -15,6 +15,7 @@
 #include "computer/computer_player.h"
 #include "game_fixture.h"
 #include "match/player_step.h"
+#include "round_decisions.h"
 #include "state/game_state.h"
 
 namespace {
@@ -137,26 +138,14 @@ BENCHMARK(BM_ComputerDecisionCold)
 // Whole rounds of hard against itself from the start: the slowest and the mean decision of
 // every position the round goes through (counters), at each size pair.
 void BM_HardRoundDecisions(benchmark::State& state) {
-  double slowest_us = 0, total_us = 0;
-  int64_t decisions = 0;
+  DecisionTimes times;
   for (auto _ : state) {
-    StartHardRound(state, static_cast<uint64_t>(decisions));
-    for (uint8_t mover = 0; CrashState == Playing && BallCount < MaxBalls; mover = static_cast<uint8_t>(1 - mover)) {
-      const auto start = std::chrono::steady_clock::now();
-      const ComputerDecision decision = DecideComputerMove(mover);
-      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-      slowest_us = std::max(slowest_us, us);
-      total_us += us;
-      ++decisions;
-      if (decision.SafeMoves == 0) break;
-      Motion[mover] = MotionOf(decision.Move.Towards);
-      WarpRequest[mover] = decision.Move.Warp;
-      PlayerStep(mover);
-    }
+    StartHardRound(state, static_cast<uint64_t>(times.Decisions));
+    TimeRoundDecisions(times);
   }
-  state.counters["slowest_us"] = slowest_us;
-  state.counters["mean_us"] = total_us / static_cast<double>(decisions);
-  state.counters["decisions"] = static_cast<double>(decisions);
+  state.counters["slowest_us"] = times.SlowestUs;
+  state.counters["mean_us"] = times.TotalUs / static_cast<double>(times.Decisions);
+  state.counters["decisions"] = static_cast<double>(times.Decisions);
 }
 BENCHMARK(BM_HardRoundDecisions)
     ->ArgNames({"arena", "ball"})

@@ -2,16 +2,13 @@
 // browser's): every decision of whole rounds of hard against itself from the round start at
 // each size pair, the slowest and the mean, as bench/computer_bench measures them natively.
 //   node build/web/bin/zolt_web_computer_rounds.js [ROUNDS]
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench_platform.h"
 #include "computer/computer_choice.h"
 #include "computer/computer_player.h"
-#include "computer/head_motion.h"
-#include "match/player_step.h"
+#include "round_decisions.h"
 #include "state/game_state.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +16,7 @@ int main(int argc, char** argv) {
   PrepareBenchPlatform();
   const int16_t sizes[][2] = {{110, 8}, {110, 12}, {80, 5}, {80, 3}, {110, 3}, {50, 12}};
   for (const auto& size : sizes) {
-    double slowest_us = 0, total_us = 0;
-    long decisions = 0;
+    DecisionTimes times;
     for (int round = 0; round < rounds; ++round) {
       UseBenchSizes(size[0], size[1]);
       for (int p = 0; p < 2; ++p) {
@@ -31,20 +27,9 @@ int main(int argc, char** argv) {
       CrashState = Playing;
       ComputerSeed = static_cast<uint64_t>(round);
       PrepareComputerPlayers();
-      for (uint8_t mover = 0; CrashState == Playing && BallCount < MaxBalls; mover = static_cast<uint8_t>(1 - mover)) {
-        const auto start = std::chrono::steady_clock::now();
-        const ComputerDecision decision = DecideComputerMove(mover);
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        slowest_us = std::max(slowest_us, us);
-        total_us += us;
-        ++decisions;
-        if (decision.SafeMoves == 0) break;
-        Motion[mover] = MotionOf(decision.Move.Towards);
-        WarpRequest[mover] = decision.Move.Warp;
-        PlayerStep(mover);
-      }
+      TimeRoundDecisions(times);
     }
-    std::printf("arena %d, ball %d: %ld decisions, mean %.0f us, slowest %.0f us\n", size[0], size[1], decisions,
-                total_us / static_cast<double>(decisions), slowest_us);
+    std::printf("arena %d, ball %d: %ld decisions, mean %.0f us, slowest %.0f us\n", size[0], size[1],
+                static_cast<long>(times.Decisions), times.TotalUs / static_cast<double>(times.Decisions), times.SlowestUs);
   }
 }
