@@ -110,10 +110,13 @@ note "exit stress done"
 # loop, the recording's writer and the replay's reader, which the shorter end-to-end games
 # (among them a recording cut short by SIGTERM and a replayed computer game) and the scripted
 # runner's recording and replay tests run too; a longer game is the same code more often. The
-# recorded matches still run in the normal build above.
+# recorded matches still run in the normal build above. Nor the scale modes stepped through on the
+# 3840 x 2160 screen: each of its screenshots is 25 MB checked pixel by pixel, too slow
+# instrumented on a busy machine to catch a mode's note in its second and a half; the same modes
+# and notes are checked under the sanitizer on the smaller screens, and on this one above.
 half=$(( jobs > 1 ? jobs / 2 : 1 ))
 start asan-ubsan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --preset asan-ubsan -j"$half" -E "^RecordedMatch\."
+  ctest --preset asan-ubsan -j"$half" -E "^RecordedMatch\.|ScalingOnScreen.*Uhd3840x2160"
 # The real program's threads (tick, audio, signals) under ThreadSanitizer: the threaded unit tests
 # and the end-to-end games. Left out (all of them run in the normal build above):
 # - the exit-timing tests (BreakPaths), as the sanitizer's own exit work takes longer than their
