@@ -43,6 +43,10 @@ constexpr uint16_t FadeStepDelayMs = 40;
 
 uint8_t Darker(uint8_t level, int steps) { return static_cast<uint8_t>(level - steps); }
 
+const BankShades& BankOf(PlayerColours colours, int b) {
+  return colours == PlayerColours::Distinct && b < 2 ? DistinctPlayerBanks[b] : Banks[b];
+}
+
 }  // namespace
 
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -76,8 +80,7 @@ void FadeInBackground() {
 
 void SetBankPaletteEntries() {
   for (int b = 0; b < 5; ++b) {
-    const bool distinct = ChosenColours == PlayerColours::Distinct && b < 2;
-    const BankShades& bank = distinct ? DistinctPlayerBanks[b] : Banks[b];
+    const BankShades& bank = BankOf(ChosenColours, b);
     for (int k = 0; k < 8; ++k) {
       const auto bright = static_cast<uint8_t>(32 + 16 * b + k);
       SetPaletteEntry(bright, Darker(bank.Bright[0], 2 * k), Darker(bank.Bright[1], 2 * k), Darker(bank.Bright[2], 2 * k));
@@ -97,3 +100,8 @@ void ResetPalette() {
 void SetPlayerColours(PlayerColours colours) { ChosenColours = colours; }
 
 PlayerColours GetPlayerColours() { return ChosenColours; }
+
+PlayerShade PlayerBrightShade(PlayerColours colours, int player) {
+  const uint8_t* bright = BankOf(colours, player).Bright;
+  return {bright[0], bright[1], bright[2]};
+}

@@ -11,6 +11,12 @@ enum class PlayerColours : uint8_t { Classic, Distinct };
 // Takes effect at the next SetBankPaletteEntries.
 void SetPlayerColours(PlayerColours colours);
 PlayerColours GetPlayerColours();
+// The brightest shade of player's (0 or 1) ball bank in colours, as 6-bit levels (red, green,
+// blue): the colour the player is known by, the one SetBankPaletteEntries loads at 32 + 16 * player.
+struct PlayerShade {
+  uint8_t Red, Green, Blue;
+};
+PlayerShade PlayerBrightShade(PlayerColours colours, int player);
 
 // Stores a triple in the table only.
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);

@@ -36,6 +36,22 @@ TEST(Palette, EntriesOfTheColourVocabulary) {
   }
 }
 
+// The shade the page's furniture is told of is the one the palette loads for the player's ball.
+TEST(Palette, PlayerBrightShadeIsTheBankEntryLoaded) {
+  for (const PlayerColours colours : {PlayerColours::Classic, PlayerColours::Distinct}) {
+    SetPlayerColours(colours);
+    BuildWholePalette();
+    for (int player = 0; player < 2; ++player) {
+      const PlayerShade shade = PlayerBrightShade(colours, player);
+      const uint8_t* entry = Palette[32 + 16 * player];
+      EXPECT_EQ(shade.Red, entry[0]) << player;
+      EXPECT_EQ(shade.Green, entry[1]) << player;
+      EXPECT_EQ(shade.Blue, entry[2]) << player;
+    }
+  }
+  SetPlayerColours(PlayerColours::Classic);
+}
+
 TEST(Palette, EachStepTouchesOnlyItsOwnEntries) {
   FillPalette();
   SetBasePaletteEntries();

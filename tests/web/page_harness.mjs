@@ -73,7 +73,8 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// A PNG (8-bit RGB, RGBA or palette, not interlaced) as { width, height, rgb } with three bytes a pixel.
+// A PNG (8-bit RGB, RGBA or palette, not interlaced) as { width, height, rgb } with three bytes a
+// pixel; a palette PNG also gives its palette (three bytes an entry) and indices (one a pixel).
 export function decodePng(bytes) {
   let width = 0, height = 0, type = 0, palette = null;
   const data = [];
@@ -110,7 +111,7 @@ export function decodePng(bytes) {
     for (let k = 0; k < 3; ++k)
       rgb[i * 3 + k] = type === 3 ? palette[plain[i] * 3 + k] : plain[i * channels + k];
   }
-  return { width, height, rgb };
+  return type === 3 ? { width, height, rgb, palette, indices: plain } : { width, height, rgb };
 }
 
 // The first pixel where picture (scale times the surface) differs from the surface picture
@@ -135,6 +136,12 @@ export function firstDifference(picture, expected, scale, top = 0, bottom = Heig
 // The canvas as the screen shows it, in the screen's own pixels.
 export async function canvasPicture(page) {
   return decodePng(await page.locator('#screen').screenshot({ scale: 'device', animations: 'disabled' }));
+}
+
+// The canvas's own 640 x 480 pixels, whatever its size on the screen (and whatever lies over it).
+export async function canvasPixels(page) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
 // Waits until the canvas shows expected (the first difference of the last look when it never does).

@@ -7,19 +7,13 @@ import fs from 'node:fs';
 import { test } from 'node:test';
 
 import {
-  browser, closeClean, decodePng, firstDifference, openGame, runScript, server, shareSiteAndBrowser, startSound,
+  browser, canvasPixels, closeClean, firstDifference, openGame, runScript, server, shareSiteAndBrowser, startSound,
 } from './page_harness.mjs';
 
 shareSiteAndBrowser();
 
 const waitForClicks = (page, hz, count) =>
   page.waitForFunction(([f, n]) => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === f).length >= n, [hz, count], { timeout: 15000 });
-
-// The canvas's own 640 x 480 pixels, whatever its size on the screen.
-async function canvasPixels(page) {
-  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-}
 
 const box = (page, selector) => page.locator(selector).boundingBox();
 const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -34,6 +34,9 @@ void zolt_page_replay_copy(char* out);
 // A match begins (1: its tick starts) or ends (0): the page shows the controls of the match or
 // of the setup screen around the picture.
 void zolt_page_match(int playing);
+// The players' colours on the screen, each 0xRRGGBB: the page's legend of the keys and its touch
+// controls wear them.
+void zolt_page_colours(int player1_rgb, int player2_rgb);
 // The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
 int zolt_page_refused_allocation();
 }

@@ -166,3 +166,10 @@ void StartWebBackend() {
   RefuseHeapRequest(zolt_page_refused_allocation());
   RegisterBackend(&WebBackend);
 }
+
+void ShowPlayerColoursOnPage(const uint8_t player1[3], const uint8_t player2[3]) {
+  const auto packed = [](const uint8_t* levels) {
+    return WidenDacValue(levels[0]) << 16 | WidenDacValue(levels[1]) << 8 | WidenDacValue(levels[2]);
+  };
+  zolt_page_colours(packed(player1), packed(player2));
+}

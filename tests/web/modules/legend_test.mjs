@@ -46,3 +46,10 @@ test('over the picture it shows on the setup screen until the first press; elsew
     assert.equal(Legend.legendShown(legend), c.shown, 'Keys twice: ' + JSON.stringify(c));
   }
 });
+
+test('the players\' colours the game tells are set as CSS colours of six hex digits, leading zeros kept', () => {
+  const set = {};
+  const style = { setProperty: (name, value) => { set[name] = value; } };
+  Legend.setPlayerColours(style, [0xff6161, 0x0038ff]);
+  assert.deepEqual(set, { '--player-1': '#ff6161', '--player-2': '#0038ff' });
+});

@@ -4,12 +4,16 @@
 // and then only when asked for (the Keys button).
 import { PlayerKeys } from './page-constants.js';
 
-// The players' colours as the game shows them in its classic colours.
-export const PlayerColours = ['#ff6161', '#61ff61'];
 export const MoveNames = { up: 'up', down: 'down', left: 'left', right: 'right', warp: 'warp' };
 // Room a player's block needs beside the picture, and the legend's height below it (CSS pixels).
 export const BesideWidth = 170;
 export const BelowHeight = 150;
+
+// The players' colours as the game tells them (0xRRGGBB each, zolt_page_colours) set on style (the
+// page's root element's): the legend's blocks and the touch controls wear --player-1 and --player-2.
+export function setPlayerColours(style, colours) {
+  colours.forEach((rgb, player) => style.setProperty('--player-' + (player + 1), '#' + rgb.toString(16).padStart(6, '0')));
+}
 
 // The legend's record: where it lies, whether a match is on, whether the player asked for it.
 export function makeLegend() {
@@ -30,7 +34,7 @@ export function buildLegend(document, element) {
     const block = document.createElement('div');
     block.className = 'legend-player';
     block.id = 'legend-' + (player + 1);
-    block.style.color = PlayerColours[player];
+    block.style.color = 'var(--player-' + (player + 1) + ')';
     const title = document.createElement('div');
     title.className = 'legend-title';
     title.textContent = 'Player ' + (player + 1);

@@ -60,6 +60,7 @@ function makePage() {
     playing: false,       // a match is on (its tick runs)
     replayStopping: false, // the player pressed Escape during a replay
     touch,                // the page shows touch controls
+    coloursKnown: false,  // the game has told the players' colours (zolt_page_colours)
     // The module's answers about a key press, once the first module is there.
     windowKeyOf: null,
     keyAction: null,
@@ -217,7 +218,7 @@ function makePage() {
       const blocks = [$('legend-1'), $('legend-2')];
       if (touch) legend.closed = legend.closed || !legend.asked;
       Legend.layOutLegend(legend, $('legend'), blocks, box, window.innerWidth, window.innerHeight);
-      if (!page.running) $('legend').hidden = true;
+      if (!page.running || !page.coloursKnown) $('legend').hidden = true;
       if (touch) Touch.showTouch($('touch'), $, page.running, page.playing);
       $('turn').hidden = !(touch && page.running && window.innerHeight > window.innerWidth);
       page.showButtons();
@@ -225,6 +226,14 @@ function makePage() {
 
     showButtons() {
       Buttons.showButtonStates($, { paused: Clock.isPaused(clock), muted: sound.muted, volume: sound.volume, legend: Legend.legendShown(legend) });
+    },
+
+    // The players' colours of the game (zolt_page_colours), for the legend and the touch controls.
+    // Until the first run tells them the legend stays hidden: it never shows in colours not the game's.
+    colours(player1, player2) {
+      Legend.setPlayerColours(document.documentElement.style, [player1, player2]);
+      page.coloursKnown = true;
+      page.layOut();
     },
 
     // ---- the picture and the speaker ----
