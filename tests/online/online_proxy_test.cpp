@@ -1,6 +1,6 @@
 // Several servers behind haproxy (tools/haproxy.cfg): every member of a room reaches the
 // instance that made it, and the match is the recording's; TLS ended at the proxy
-// (tools/haproxy-tls.cfg) reaches the server.
+// (tools/haproxy-tls.cfg) reaches the server; a proxy's connections count as the clients' addresses.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -183,6 +183,72 @@ TEST(OnlineProxy, TlsEndedAtTheProxyReachesTheServer) {
   EXPECT_EQ(FileText(folder / "fetched.html"), page);
   StopProxy(proxy);
   for (TestServer& instance : instances) StopServer(instance);
+}
+
+// A WebSocket opened by hand as a proxy would, with the given X-Forwarded-For, sending "ping 1":
+// the first frame back, as "text PAYLOAD" or "close REASON". The socket stays open in fd.
+std::string PingAsForwarded(int port, const std::string& forwarded, int& fd) {
+  fd = socket(AF_INET, SOCK_STREAM, 0);
+  timeval limit{WaitSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return "not connected";
+  const std::string request = "GET / HTTP/1.1\r\nHost: zolt2\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                              "X-Forwarded-For: " + forwarded + "\r\n\r\n";
+  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return "not sent";
+  std::string got;
+  char buffer[512];
+  bool pinged = false;
+  for (;;) {
+    const size_t head = got.find("\r\n\r\n");
+    if (head != std::string::npos && !pinged) {
+      // Once upgraded: the ping frame, masked with a zero mask so that its payload stays as written.
+      const std::string frame("\x81\x86\0\0\0\0ping 1", 12);
+      if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) return "not sent";
+      pinged = true;
+    }
+    if (head != std::string::npos && got.size() >= head + 6) {
+      const std::string frame = got.substr(head + 4);
+      const size_t size = static_cast<unsigned char>(frame[1]) & 0x7f;
+      if (frame.size() >= 2 + size) {
+        if ((frame[0] & 0x0f) == 8) return "close " + frame.substr(4, size - 2);
+        if ((frame[0] & 0x0f) == 1) return "text " + frame.substr(2, size);
+        return "frame " + std::to_string(frame[0] & 0x0f);
+      }
+    }
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return "ended: " + got;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// With --proxy, a proxy's connections count as the addresses it forwards, the last one it added.
+TEST(OnlineProxy, AProxysConnectionsCountAsTheAddressesItForwards) {
+  const fs::path folder = TestFolder();
+  TestServer server = StartServer(folder, {"--proxy", "127.0.0.1", "--max-per-address", "1"});
+  const std::string refused = "close too many connections from your address (1 at most)";
+  const struct {
+    const char* Forwarded;
+    std::string Expected;
+  } cases[] = {
+      {"10.0.0.1", "text pong 1"},
+      {"10.0.0.2", "text pong 1"},
+      {"10.0.0.1", refused},
+      {"10.9.9.9, 10.0.0.2", refused},  // a client's own entry first; the proxy's last one counts
+      {"10.9.9.9", "text pong 1"},
+  };
+  std::vector<int> open;
+  for (const auto& c : cases) {
+    int fd = -1;
+    EXPECT_EQ(PingAsForwarded(server.Port, c.Forwarded, fd), c.Expected) << c.Forwarded;
+    open.push_back(fd);
+  }
+  for (int fd : open) close(fd);
+  StopServer(server);
 }
 
 }  // namespace
