@@ -17,6 +17,8 @@ if [ "$what" = web ] || [ "$what" = test ]; then
 fi
 # Online matches over delayed links between network namespaces (tools/online-netns.sh).
 if [ "$what" = test ]; then packages+=(vde2); fi
+# Several servers behind haproxy by room code, and TLS ended there (tests/online/online_proxy_test.cpp).
+if [ "$what" = test ]; then packages+=(haproxy openssl curl); fi
 if [ "$what" = test ]; then
   packages+=(chromium googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps clang dpkg-dev
             desktop-file-utils appstream jwm)

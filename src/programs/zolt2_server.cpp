@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lockstep/online_message.h"
 #include "platform/message_text.h"
 #include "programs/command_line_table.h"
 #include "server/game_server.h"
@@ -92,6 +93,22 @@ bool ApplyDelay(std::string_view value, std::string& error) {
   return true;
 }
 
+bool ApplyInstance(std::string_view value, std::string& error) {
+  unsigned instance = 0;
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), instance);
+  if (fault != std::errc{} || end != value.data() + value.size() || instance >= RoomCodeAlphabet.size()) {
+    error = "bad --instance " + QuoteText(value) + " (0 to " + std::to_string(RoomCodeAlphabet.size() - 1) + " expected)";
+    return false;
+  }
+  Options.Instance = static_cast<int>(instance);
+  return true;
+}
+
+bool ApplyProxy(std::string_view value, std::string&) {
+  Options.Proxies.emplace_back(value);
+  return true;
+}
+
 constexpr CommandLineOption ServerRows[] = {
     {"--listen", "ADDR:PORT", "listen there (default 127.0.0.1:8642; port 0: any free one)", ApplyListen},
     {"--site", "DIR", "serve the built site in DIR over HTTP on the same port", ApplySite},
@@ -103,6 +120,8 @@ constexpr CommandLineOption ServerRows[] = {
     {"--delay-ms", "MS", "the input delay: a key takes effect MS after it arrives (default 50)", ApplyDelay},
     {"--horizon-ms", "MS", "send each playing room's horizon every MS (default 50)", ApplyHorizon},
     {"--rejoin-wait", "S", "keep a dropped player's seat S seconds (default 30)", ApplyRejoinWait},
+    {"--proxy", "ADDR", "a proxy's address: its X-Forwarded-For counts as the client's (again for more)", ApplyProxy},
+    {"--instance", "N", "start every room code made here with code character N (0 to 31), for a proxy", ApplyInstance},
 };
 
 constexpr CommandLineProgram ServerProgram{

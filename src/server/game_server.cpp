@@ -203,7 +203,29 @@ struct Session : std::enable_shared_from_this<Session> {
     Respond(http::status::ok, std::move(body), SiteContentType(file));
   }
 
+  // Behind a proxy every connection comes from the proxy's address: the client's is the last
+  // X-Forwarded-For entry, the one the proxy itself added. Counts the connection as that one's.
+  void CountForwardedAddress() {
+    const auto& proxies = Server.Options.Proxies;
+    if (std::find(proxies.begin(), proxies.end(), Address) == proxies.end()) return;
+    std::string forwarded;
+    const auto [begin, end] = Request.equal_range("X-Forwarded-For");
+    for (auto field = begin; field != end; ++field) forwarded = std::string(field->value());
+    forwarded = forwarded.substr(forwarded.rfind(',') + 1);
+    const size_t first = forwarded.find_first_not_of(' ');
+    const size_t last = forwarded.find_last_not_of(' ');
+    if (first == std::string::npos) return;
+    forwarded = forwarded.substr(first, last - first + 1);
+    auto found = Server.Addresses.find(Address);
+    if (found != Server.Addresses.end() && --found->second.Connections == 0) Server.Addresses.erase(found);
+    Address = forwarded;
+    AddressRecord& record = Server.Addresses[Address];
+    if (record.Connections == 0) record.Joins = FullBucket(JoinBurst, NowUs());
+    ++record.Connections;
+  }
+
   void Upgrade() {
+    CountForwardedAddress();
     Stream.expires_never();
     Socket = std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(Stream));
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
@@ -449,8 +471,11 @@ void Session::Take(const std::string& text) {
       if (Server.Rooms.size() >= Server.Options.MaxRooms)
         return Refuse("the server holds its most rooms (" + std::to_string(Server.Options.MaxRooms) + "); try later");
       std::string code;
-      do code = RandomText(RoomCodeAlphabet, RoomCodeLength);
-      while (Server.Rooms.count(code) != 0);
+      do {
+        code = RandomText(RoomCodeAlphabet, RoomCodeLength);
+        // One of several instances marks its codes as its own, so that joins can be routed here.
+        if (Server.Options.Instance >= 0) code[0] = RoomCodeAlphabet[static_cast<size_t>(Server.Options.Instance)];
+      } while (Server.Rooms.count(code) != 0);
       auto made = std::make_unique<Room>();
       made->Code = code;
       made->Tokens[0] = RandomText("0123456789abcdef", SeatTokenLength);

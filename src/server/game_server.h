@@ -19,6 +19,11 @@ struct ServerOptions {
   int64_t HorizonPeriodUs = 50000;      // how often a playing room's horizon is sent
   int64_t RejoinUs = 30000000;          // how long a dropped seat is kept
   int64_t IdleRoomUs = 600000000;       // how long a room waits for its second player
+  std::vector<std::string> Proxies;     // peers whose WebSocket requests' last X-Forwarded-For
+                                        // address counts as the client's, for the per-address caps
+  int Instance = -1;                    // 0..31: the first character of every code made here is
+                                        // RoomCodeAlphabet[Instance], for a load balancer to route
+                                        // by; -1: codes wholly random
 };
 
 // Listens and serves until SIGINT or SIGTERM (status 0). Prints "listening ADDRESS:PORT" on

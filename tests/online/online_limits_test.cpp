@@ -135,6 +135,7 @@ TEST(OnlineServer, ABadOptionOrABusyPortIsOneLineAndStatus2) {
   const Case cases[] = {
       {{"--listen", "nowhere"}, "zolt2-server: bad --listen \"nowhere\" (ADDRESS:PORT expected)\n"},
       {{"--max-rooms", "0"}, "zolt2-server: bad --max-rooms \"0\" (a count from 1 expected)\n"},
+      {{"--instance", "32"}, "zolt2-server: bad --instance \"32\" (0 to 31 expected)\n"},
       {{"--listen", "127.0.0.1:" + std::to_string(server.Port)},
        "zolt2-server: cannot listen on 127.0.0.1:" + std::to_string(server.Port) + ": Address already in use\n"},
   };

@@ -257,3 +257,17 @@ std::string EncodeMessage(const OnlineMessage& m) {
   }
   return text;
 }
+
+std::string RoomUrl(std::string_view url, std::string_view code) {
+  const size_t query = url.find('?');
+  if (query == std::string_view::npos) {
+    // "ws://HOST:PORT" has no path yet: the query follows the root's "/".
+    const size_t scheme = url.find("://");
+    const bool no_path = scheme != std::string_view::npos && url.find('/', scheme + 3) == std::string_view::npos;
+    return std::string(url) + (no_path ? "/?room=" : "?room=") + std::string(code);
+  }
+  const std::string_view rest = url.substr(query);
+  if (rest.find("?room=") != std::string_view::npos || rest.find("&room=") != std::string_view::npos)
+    return std::string(url);
+  return std::string(url) + (rest.size() == 1 || rest.back() == '&' ? "" : "&") + "room=" + std::string(code);
+}

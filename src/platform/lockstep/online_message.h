@@ -62,3 +62,9 @@ std::string EncodeMessage(const OnlineMessage& message);
 // Whether text has the form of a room code / a seat token.
 bool IsRoomCode(std::string_view text);
 bool IsSeatToken(std::string_view text);
+
+// The server URL a join, watch or rejoin of the room connects to: url with "room=CODE" added to
+// its query, so that a proxy in front of several servers can route the connection by the code
+// (the server itself reads the code from the messages only). url is returned as it is when its
+// query already names a room.
+std::string RoomUrl(std::string_view url, std::string_view code);

@@ -186,7 +186,9 @@ std::vector<std::string> SplitWords(const std::string& text) {
 bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>& words, std::string& error) {
   Peer = PeerState{};
   if (const char* perturbed = std::getenv("ZOLT2_TEST_PERTURB_MOVE")) Peer.PerturbedMove = std::strtoull(perturbed, nullptr, 10);
-  if (!OpenOnlineLink(options.Url, ConnectTimeoutMs, error)) return false;
+  // A join carries its room's code in the URL too, for a proxy routing by it to reach the room's server.
+  const std::string url = options.JoinCode.empty() ? options.Url : RoomUrl(options.Url, options.JoinCode);
+  if (!OpenOnlineLink(url, ConnectTimeoutMs, error)) return false;
   OnlineMessage request;
   if (options.JoinCode.empty()) {
     request.Kind = MessageKind::Create;

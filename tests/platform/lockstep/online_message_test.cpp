@@ -97,4 +97,23 @@ TEST(OnlineMessage, MalformedTextsAreRefused) {
   }
 }
 
+// A join's URL names its room in the query, for a proxy to route by, whatever the URL had.
+TEST(OnlineMessage, AJoinsUrlNamesItsRoom) {
+  const struct {
+    const char* Url;
+    const char* Expected;
+  } cases[] = {
+      {"ws://127.0.0.1:8642/", "ws://127.0.0.1:8642/?room=1a2b3c4d5e"},
+      {"ws://127.0.0.1:8642", "ws://127.0.0.1:8642/?room=1a2b3c4d5e"},
+      {"ws://example.org:80/play", "ws://example.org:80/play?room=1a2b3c4d5e"},
+      {"ws://example.org:80/play?", "ws://example.org:80/play?room=1a2b3c4d5e"},
+      {"ws://example.org:80/?v=2", "ws://example.org:80/?v=2&room=1a2b3c4d5e"},
+      {"ws://example.org:80/?v=2&", "ws://example.org:80/?v=2&room=1a2b3c4d5e"},
+      {"ws://example.org:80/?room=1a2b3c4d5e", "ws://example.org:80/?room=1a2b3c4d5e"},
+      {"ws://example.org:80/?v=2&room=1a2b3c4d5e", "ws://example.org:80/?v=2&room=1a2b3c4d5e"},
+      {"ws://example.org:80/?myroom=x", "ws://example.org:80/?myroom=x&room=1a2b3c4d5e"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoomUrl(c.Url, "1a2b3c4d5e"), c.Expected) << c.Url;
+}
+
 }  // namespace
