@@ -16,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
+#include "platform/online/online_peer.h"
+#include "platform/sdl/online_seat.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/overlay.h"
@@ -123,6 +125,7 @@ void SdlFrameBarrier() {
   }
   WindowPresent();
   NoteFramePresented();
+  NoteOnlineFrame();
 }
 
 void SdlPoll() {
@@ -131,6 +134,13 @@ void SdlPoll() {
 }
 
 void WaitUntil(SteadyTime deadline);
+
+// While an online match waits for the server: the window's events and frames go on.
+void KeepWindowAlive() {
+  Pump();
+  TakeAskedScreenshot();
+  PresentIfDue();
+}
 
 // The steady time of a paced clock's deadline, which is on the clock that stands still while
 // paused: the wait itself moves on by any pause that comes in it.
@@ -225,6 +235,7 @@ void SdlClearText() {
 bool OutputLost() { return errno == EPIPE; }
 
 [[noreturn]] void SdlExit(int status) {
+  FinishOnlinePeer();
   FinishRecording(status);
   TickThreadStop();
   AudioClose();
@@ -254,6 +265,10 @@ const PlatformBackend SdlBackend = {
 };
 
 }  // namespace
+
+bool StartSdlOnline(std::vector<std::string>& words, std::string& error) {
+  return StartOnlineSeat(words, KeepWindowAlive, error);
+}
 
 void StartSdlBackend() {
   // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).
