@@ -1,7 +1,7 @@
 // The real zolt2 in a virtual X display as a seat of an online match: it joins a zolt2-script
 // host through a real zolt2-server on loopback, the player's real key presses go to the server
 // as the seat's keys, and the server, which compares both seats' hashes of every frame, sees the
-// same match on both; a difference ends it for both with the reason.
+// same match on both; a difference ends it for both with the reason. It also hosts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,6 +91,46 @@ TEST_P(OnlineWindow, JoinsAScriptedHostAndPlaysTheSameMatch) {
   EXPECT_EQ(replay.Status, 0) << replay.Stderr;
   EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "host.trace"))
       << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "host.trace"));
+  StopServer(server);
+}
+
+// The window hosts: it prints the room's code at once, its player's Enter starts the match once a
+// scripted friend has joined, and the friend's Escape ends it.
+TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder);
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--colours", "distinct"});
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path window_err = Folder / "stderr.txt";
+  const std::string code = WaitForLine(window_err, "room ");
+  ASSERT_FALSE(code.empty()) << ReadFile(window_err);
+  EXPECT_FALSE(WaitForLine(window_err, "seat 1 ").empty());
+  std::ofstream(folder / "guest.keys") << "12000 Esc\n12800 Esc\n";
+  Child guest = StartChild(ZOLT2_SCRIPT_PATH,
+                           std::vector<std::string>{"--online", server.Url(), "--join", code, "--trace",
+                                                    (folder / "guest.trace").string(), (folder / "guest.keys").string()},
+                           folder / "guest.err");
+  EXPECT_FALSE(WaitForLine(guest.Stderr, "seat 2 ").empty());
+  // The match's clock runs from the friend's joining: the setup screen fades in, in the host's
+  // colours, and the host's Enter starts the match.
+  AwaitSetupScreen({"--colours", "distinct"});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  Key("Return");
+  EXPECT_EQ(WaitChild(guest), 0) << FileText(guest.Stderr);
+  EXPECT_EQ(WaitForGameEnd(StateDeadline), 0) << ReadFile(window_err);
+  WaitForFile(folder / "rec" / (code + ".keys"));
+  const std::string recording = FileText(folder / "rec" / (code + ".keys"));
+  EXPECT_EQ(recording.rfind("#! --colours distinct\n", 0), 0u) << recording;
+  const std::vector<std::string> keys = KeyLines(recording);
+  ASSERT_EQ(keys.size(), 3u) << recording;
+  EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
+  const CommandRun replay = RunScriptCommand(
+      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
+  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"))
+      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"));
   StopServer(server);
 }
 
