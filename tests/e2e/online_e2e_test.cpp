@@ -106,6 +106,13 @@ TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
   const std::string code = WaitForLine(window_err, "room ");
   ASSERT_FALSE(code.empty()) << ReadFile(window_err);
   EXPECT_FALSE(WaitForLine(window_err, "seat 1 ").empty());
+  // Until the friend comes the clock stands at 0, the picture black, and the room's note (white
+  // framed, near the top) shows over it.
+  ScreenImage screen;
+  EXPECT_TRUE(AwaitScreen(screen, [this](const ScreenImage& seen) {
+    const uint8_t* frame = seen.At(Surface.Left + 320 * Surface.Scale, Surface.Top + 24 * Surface.Scale);
+    return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
+  })) << "no note over the picture";
   std::ofstream(folder / "guest.keys") << "12000 Esc\n12800 Esc\n";
   Child guest = StartChild(ZOLT2_SCRIPT_PATH,
                            std::vector<std::string>{"--online", server.Url(), "--join", code, "--trace",
@@ -113,7 +120,7 @@ TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
                            folder / "guest.err");
   EXPECT_FALSE(WaitForLine(guest.Stderr, "seat 2 ").empty());
   // The match's clock runs from the friend's joining: the setup screen fades in, in the host's
-  // colours, and the host's Enter starts the match.
+  // colours, with no note left over it, and the host's Enter starts the match.
   AwaitSetupScreen({"--colours", "distinct"});
   ASSERT_FALSE(HasFatalFailure());
   FocusGame();

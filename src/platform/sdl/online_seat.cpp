@@ -2,6 +2,7 @@
 // clock's gate, and the notes over the picture.
 #include "platform/sdl/online_seat.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -21,20 +22,41 @@ constexpr auto LongNote = std::chrono::hours(24);
 struct OnlineSeatState {
   OnlinePeerOptions Options;
   void (*KeepAlive)();
-  std::string RoomLine;  // "room CODE LINK"
+  std::string RoomLine;  // "room CODE"
+  std::string Link;
   std::string Shown;     // the note over the picture now
 };
 
 OnlineSeatState Seat;
 
+// The room's note: its code large, the link to give a friend below it, in a box near the top.
+void ShowRoomNote() {
+  constexpr int Margin = 8;
+  constexpr OverlayColour White{255, 255, 255, 255};
+  const int width = std::max(OverlayTextWidth(Seat.RoomLine, 2), OverlayTextWidth(Seat.Link, 1)) + 2 * Margin;
+  const int height = 16 + 4 + 8 + 2 * Margin;
+  const int left = (640 - width) / 2;
+  const int top = 24;
+  OverlayClear(OverlayLayer::Note);
+  OverlayAddBox(OverlayLayer::Note, left, top, width, height, {0, 0, 0, 200});
+  OverlayAddFrame(OverlayLayer::Note, left, top, width, height, White);
+  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(Seat.RoomLine, 2)) / 2, top + Margin, 2, White,
+                 Seat.RoomLine);
+  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(Seat.Link, 1)) / 2, top + Margin + 20, 1, White,
+                 Seat.Link);
+  OverlayShow(OverlayLayer::Note);
+}
+
 // Before the match starts the room's code and link stay over the picture; while the match waits,
 // what it waits for; otherwise nothing of the seat's.
 void ShowNote() {
-  std::string note = OnlineWaitingNote();
-  if (OnlineLimitUs() < 0 && !Seat.RoomLine.empty()) note = Seat.RoomLine;
+  const bool before_start = OnlineLimitUs() < 0 && !Seat.RoomLine.empty();
+  const std::string note = before_start ? Seat.RoomLine : OnlineWaitingNote();
   if (note == Seat.Shown) return;
-  if (note.empty())
-    OverlayNote(Seat.Shown, std::chrono::milliseconds(1));
+  if (before_start)
+    ShowRoomNote();
+  else if (note.empty())
+    OverlayHide(OverlayLayer::Note);
   else
     OverlayNote(note, LongNote);
   Seat.Shown = note;
@@ -73,7 +95,8 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
   const std::string link = OnlineRoomLink(Seat.Options.Url, OnlineRoomCode());
   std::fprintf(stderr, "link %s\n", link.c_str());
   std::fflush(stderr);
-  Seat.RoomLine = "room " + OnlineRoomCode() + " " + link;
+  Seat.RoomLine = "room " + OnlineRoomCode();
+  Seat.Link = link;
   PacedClockStart(true, {}, UnpausedNowMs);
   StartOnlinePeer(OnlinePeerClock{"zolt2", PacedNowUs, PacedAddKey, nullptr});
   PacedSetGate(&SeatGate);
