@@ -4,6 +4,8 @@
 // same match on both; a difference ends it for both with the reason. It also hosts.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -138,6 +140,39 @@ TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
   EXPECT_EQ(replay.Status, 0) << replay.Stderr;
   EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"))
       << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"));
+  StopServer(server);
+}
+
+// The host's connection drops: the window says over the picture that the match waits, and when
+// the host does not come back, the window ends with status 5 and the reason on one line.
+TEST_F(DesktopGame, AnOnlineWindowSaysTheMatchWaitsAndEndsWhenTheOtherSeatIsGone) {
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder, {"--rejoin-wait", "3"});
+  std::ofstream(folder / "host.keys") << "1600 Enter\n60000 Esc\n";
+  Child host = StartChild(ZOLT2_SCRIPT_PATH, std::vector<std::string>{"--online", server.Url(), (folder / "host.keys").string()},
+                          folder / "host.err");
+  const std::string code = WaitForLine(host.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--join", code});
+  ASSERT_FALSE(HasFatalFailure());
+  AwaitFirstRound();
+  ASSERT_FALSE(HasFatalFailure());
+  // The note's frame, near the top between the views, where the match draws nothing white.
+  const auto note_shows = [this](const ScreenImage& seen) {
+    const uint8_t* frame = seen.At(Surface.Left + 320 * Surface.Scale, Surface.Top + 24 * Surface.Scale);
+    return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
+  };
+  ScreenImage screen;
+  TakeScreenshot(screen);
+  ASSERT_FALSE(note_shows(screen)) << "a note over the match before the host was gone";
+  kill(host.Pid, SIGKILL);
+  EXPECT_EQ(WaitChild(host), 128 + SIGKILL);
+  EXPECT_TRUE(AwaitScreen(screen, note_shows)) << "no note over the picture while the match waits";
+  EXPECT_EQ(WaitForGameEnd(StateDeadline), 5) << ReadFile(Folder / "stderr.txt");
+  const std::string err = ReadFile(Folder / "stderr.txt");
+  EXPECT_NE(err.find("zolt2: waiting: player 1 is gone"), std::string::npos) << err;
+  EXPECT_NE(err.find("\nzolt2: player 1 did not come back\n"), std::string::npos) << err;
   StopServer(server);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/sdl/online_seat.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "platform/clock/paced_clock.h"
@@ -17,7 +16,6 @@ namespace {
 
 // A wait for the server takes its messages this long at most at a time, then the window's events.
 constexpr int ReceiveMs = 5;
-constexpr auto LongNote = std::chrono::hours(24);
 
 struct OnlineSeatState {
   OnlinePeerOptions Options;
@@ -29,21 +27,23 @@ struct OnlineSeatState {
 
 OnlineSeatState Seat;
 
-// The room's note: its code large, the link to give a friend below it, in a box near the top.
-void ShowRoomNote() {
+// A note of the seat in a box near the top: its first line large (small when it would not fit),
+// a second line (may be empty) small below it.
+void ShowBoxNote(const std::string& first, const std::string& second) {
   constexpr int Margin = 8;
   constexpr OverlayColour White{255, 255, 255, 255};
-  const int width = std::max(OverlayTextWidth(Seat.RoomLine, 2), OverlayTextWidth(Seat.Link, 1)) + 2 * Margin;
-  const int height = 16 + 4 + 8 + 2 * Margin;
+  const int magnify = OverlayTextWidth(first, 2) + 2 * Margin <= 640 ? 2 : 1;
+  const int width = std::max(OverlayTextWidth(first, magnify), OverlayTextWidth(second, 1)) + 2 * Margin;
+  const int height = 8 * magnify + (second.empty() ? 0 : 4 + 8) + 2 * Margin;
   const int left = (640 - width) / 2;
   const int top = 24;
   OverlayClear(OverlayLayer::Note);
   OverlayAddBox(OverlayLayer::Note, left, top, width, height, {0, 0, 0, 200});
   OverlayAddFrame(OverlayLayer::Note, left, top, width, height, White);
-  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(Seat.RoomLine, 2)) / 2, top + Margin, 2, White,
-                 Seat.RoomLine);
-  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(Seat.Link, 1)) / 2, top + Margin + 20, 1, White,
-                 Seat.Link);
+  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(first, magnify)) / 2, top + Margin, magnify, White, first);
+  if (!second.empty())
+    OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(second, 1)) / 2, top + Margin + 8 * magnify + 4, 1, White,
+                   second);
   OverlayShow(OverlayLayer::Note);
 }
 
@@ -54,11 +54,11 @@ void ShowNote() {
   const std::string note = before_start ? Seat.RoomLine : OnlineWaitingNote();
   if (note == Seat.Shown) return;
   if (before_start)
-    ShowRoomNote();
+    ShowBoxNote(Seat.RoomLine, Seat.Link);
   else if (note.empty())
     OverlayHide(OverlayLayer::Note);
   else
-    OverlayNote(note, LongNote);
+    ShowBoxNote(note, "");
   Seat.Shown = note;
 }
 
