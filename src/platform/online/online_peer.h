@@ -49,7 +49,8 @@ int64_t OnlineLimitUs();
 // the match's keys, at a later time. Nothing for a watcher.
 void SendOnlineKey(ScriptKey key);
 // Waits until the limit (limit_us(), the back end's limit, at most OnlineLimitUs()) moves on or
-// a key of the match comes, taking the server's messages, each wait for one up to receive_ms;
+// a key of the match comes, taking the server's messages (then every one that has come), each
+// wait for one up to receive_ms;
 // between (nullptr: nothing) runs after each (the back end's events). A wait of the started match
 // longer than 150 ms counts as a stall. The server's end of the match ends the run (status 5).
 void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)());

@@ -16,6 +16,9 @@ namespace {
 
 // A wait for the server takes its messages this long at most at a time, then the window's events.
 constexpr int ReceiveMs = 5;
+// Further behind the horizon than this, the clock catches up (the horizon leads the server's
+// clock by the input delay, 50 ms, and is up to a period, 50 ms, old).
+constexpr int64_t BehindUs = 100000;
 
 struct OnlineSeatState {
   OnlinePeerOptions Options;
@@ -74,7 +77,11 @@ void WaitForMore() {
 
 constexpr PacedGate SeatGate{OnlineLimitUs, WaitForMore, NoteOnlineKeyWait};
 
-void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(PacedNowUs(), kind, code)); }
+// The match's time a key is typed at: where the real clock has brought the virtual one, which in
+// a long wait is past the wait's start, but never past the horizon.
+int64_t SeatNowUs() { return std::max(PacedNowUs(), std::min(PacedRealNowUs(), OnlineLimitUs() + 1)); }
+
+void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowUs(), kind, code)); }
 
 }  // namespace
 
@@ -98,10 +105,12 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
   Seat.RoomLine = "room " + OnlineRoomCode();
   Seat.Link = link;
   PacedClockStart(true, {}, UnpausedNowMs);
-  StartOnlinePeer(OnlinePeerClock{"zolt2", PacedNowUs, PacedAddKey, nullptr});
+  StartOnlinePeer(OnlinePeerClock{"zolt2", SeatNowUs, PacedAddKey, nullptr});
   PacedSetGate(&SeatGate);
   return true;
 }
+
+bool OnlineSeatBehind() { return OnlinePeerActive() && OnlineLimitUs() - PacedNowUs() > BehindUs; }
 
 bool OnlineSeatTakesEvent(const SDL_Event& event) {
   if (!OnlinePeerActive()) return false;

@@ -149,8 +149,10 @@ SteadyTime SteadyTimeOf(double deadline_ms) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(left);
 }
 
-// The paced waits' real wait.
-void WaitUntilPaced(double deadline_ms) { WaitUntil(SteadyTimeOf(deadline_ms)); }
+// The paced waits' real wait; online, none while the clock catches up with the match.
+void WaitUntilPaced(double deadline_ms) {
+  WaitUntil(OnlineSeatBehind() ? Clock::now() : SteadyTimeOf(deadline_ms));
+}
 
 void WaitForPress() {
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
