@@ -240,8 +240,8 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
     if (between != nullptr) between();
   }
   // Whatever else has come is taken too: the latest horizon, not a queue of old ones, is the
-  // limit, so that a peer that fell behind catches up.
-  for (std::string text; ReceiveOnlineText(text, 0) == LinkEvent::Message;) TakeMessage(text);
+  // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
+  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
   Peer.Awaiting = false;
   if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
 }
