@@ -52,7 +52,11 @@ const uint8_t* DacRegisters();
 constexpr uint8_t WidenDacValue(uint8_t six_bits) { return static_cast<uint8_t>(((six_bits & 63) * 255 + 31) / 63); }
 // Clears the record of images put since the last presentation (the back end has shown them).
 void NoteFramePresented();
-// True when something was drawn since the last NoteFramePresented.
+// The surface as it stands is on show, outside a frame barrier: only the record of a change is
+// cleared, and the images put stay marked, so the next barrier falls where the game's own draws
+// put it (as on the virtual clock), not where the real one happened to show a frame.
+void NoteSurfaceShown();
+// True when something was drawn since the last NoteFramePresented or NoteSurfaceShown.
 bool SurfaceDirty();
 
 // Queue one key press in typing order; false when the queue is full and the key was dropped.

@@ -252,6 +252,8 @@ void NoteFramePresented() {
   Graphics.Dirty = false;
 }
 
+void NoteSurfaceShown() { Graphics.Dirty = false; }
+
 bool SurfaceDirty() { return Graphics.Dirty; }
 
 void ResetGraphics() { std::memset(&Graphics, 0, sizeof Graphics); }

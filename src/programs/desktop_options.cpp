@@ -8,12 +8,17 @@
 
 #include "computer/computer_choice.h"
 #include "platform/message_text.h"
+#include "platform/sdl/online_seat.h"
 #include "platform/sdl/recording.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/settings.h"
 #include "programs/command_line_table.h"
 #include "programs/run_options.h"
 
 namespace {
+
+bool Joining;         // --join given
+bool RecordOrReplay;  // --record or --replay given
 
 // A setting's value for this run, refused unless it is one of the setting's own.
 bool OverrideSetting(Setting setting, std::string_view option, std::string_view value, std::string& error) {
@@ -51,6 +56,7 @@ bool ApplyPauseOnFocusLoss(std::string_view, std::string&) {
 
 bool ApplyRecord(std::string_view value, std::string&) {
   SetRecordingPath(value);
+  RecordOrReplay = true;
   return true;
 }
 
@@ -61,12 +67,32 @@ bool ApplyForce(std::string_view, std::string&) {
 
 bool ApplyReplay(std::string_view value, std::string&) {
   SetReplayPath(value);
+  RecordOrReplay = true;
+  return true;
+}
+
+bool ApplyOnline(std::string_view value, std::string& error) {
+  if (value.rfind("ws://", 0) != 0 && value.rfind("wss://", 0) != 0) {
+    error = "bad --online " + QuoteText(value) + " (ws://HOST:PORT/PATH expected)";
+    return false;
+  }
+  SetOnlineUrl(value);
+  return true;
+}
+
+bool ApplyJoin(std::string_view value, std::string& error) {
+  if (value.empty()) {
+    error = "bad --join \"\" (a room's code expected)";
+    return false;
+  }
+  SetOnlineJoinCode(value);
+  Joining = true;
   return true;
 }
 
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 12> DesktopOptions{{
+constexpr std::array<CommandLineOption, 14> DesktopOptions{{
     ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -79,6 +105,8 @@ constexpr std::array<CommandLineOption, 12> DesktopOptions{{
     {"--record", "FILE", "write the game's keys to FILE as a key script, as they are played", ApplyRecord},
     {"--force", "", "let --record replace a FILE that exists", ApplyForce},
     {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
+    {"--online", "URL", "play a seat of an online match through the server at URL, hosting a room unless --join names one", ApplyOnline},
+    {"--join", "CODE", "with --online: join the room CODE", ApplyJoin},
 }};
 
 constexpr CommandLineProgram DesktopProgram{
@@ -100,6 +128,9 @@ void ReadDesktopOptions(int argc, char** argv) {
   std::string error;
   AnswerCommandLine(DesktopProgram, ReadCommandLine(DesktopOptions, args, error), error);
   OverrideChosenColours();
+  if (Joining && !OnlineSeatWanted()) RefuseCommandLine(DesktopProgram.Name, "--join needs --online URL");
+  if (OnlineSeatWanted() && RecordOrReplay)
+    RefuseCommandLine(DesktopProgram.Name, "--online plays no --record or --replay");
   // A recording that cannot be made or a replay that cannot be read is refused now, before
   // anything starts, and a replay's choices replace this run's.
   if (!StartRecordingOrReplay(error)) RefuseCommandLine(DesktopProgram.Name, error);
@@ -115,3 +146,21 @@ void TakeReplayOptions() {
   SettingOverride(Setting::Colours, RunOptionsChosen.Distinct ? 1 : 0);
 }
 
+
+void StartDesktopOnline() {
+  if (!OnlineSeatWanted()) return;
+  std::vector<std::string> words;
+  const std::string chosen = RunChoicesAsOptions(SettingValue(Setting::Colours) == 1);
+  for (size_t start = 0; start < chosen.size();) {
+    const size_t space = chosen.find(' ', start);
+    const size_t end = space == std::string::npos ? chosen.size() : space;
+    if (end > start) words.push_back(chosen.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string error;
+  if (!StartSdlOnline(words, error)) RefuseCommandLine(DesktopProgram.Name, error);
+  if (!Joining) return;
+  // A friend plays with the host's choices.
+  if (!HoldRecordedChoices(words, error)) RefuseCommandLine(DesktopProgram.Name, "the match's options: " + error);
+  SettingOverride(Setting::Colours, RunOptionsChosen.Distinct ? 1 : 0);
+}

@@ -13,3 +13,8 @@ void ReadDesktopOptions(int argc, char** argv);
 // differs from the recording's, ends with one line and status 2. Once the replay is read, before
 // the back end starts.
 void TakeReplayOptions();
+
+// With --online, after the back end has started: hosts the match with this run's choices, or
+// joins one and takes the match's in their place. A server that cannot be reached or refuses
+// ends the program with one line and status 2.
+void StartDesktopOnline();

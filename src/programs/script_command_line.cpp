@@ -12,7 +12,8 @@
 #include "platform/files/script_file.h"
 #include "platform/message_text.h"
 #include "platform/lockstep/online_message.h"
-#include "platform/script/online_peer.h"
+#include "platform/online/online_peer.h"
+#include "platform/script/script_online.h"
 #include "platform/script/script_input.h"
 #include "programs/run_options.h"
 #include "shell/colour_choice.h"
@@ -274,6 +275,6 @@ void StartScriptProgram(int argc, char** argv) {
   if (!online) options.RecordingEndsAtUs = script.EndsAtUs;
   if (!StartScriptBackend(options, online ? ScriptKeyList{} : std::move(script.Keys), error))
     RefuseCommandLine(ProgramName, error);
-  if (online) StartOnlinePeer(std::move(script.Keys));
+  if (online) StartScriptOnline(std::move(script.Keys));
   ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
 }

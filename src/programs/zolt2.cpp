@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   ReadDesktopOptions(argc, argv);
   StartSdlBackend();
+  StartDesktopOnline();
   PassSettingsToGame();
   RecordRunOptions(RunChoicesAsOptions(SettingValue(Setting::Colours) == 1));
   RunProgram();

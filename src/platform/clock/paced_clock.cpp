@@ -28,6 +28,7 @@ struct PacedClockState {
   int64_t WaitEndUs;  // NeverUs for a key wait
   int64_t EndUs;      // where a replay of a cut recording stops; NeverUs for none
   void (*AtEnd)();
+  const PacedGate* Gate;
 };
 
 PacedClockState Paced;
@@ -95,8 +96,9 @@ int64_t PacedBreakTimeUs() {
   return std::clamp(PacedRealNowUs(), Paced.Due.NowUs + 1, std::max(Paced.Due.NowUs + 1, Paced.WaitEndUs));
 }
 
-void PacedAdvanceTo(int64_t target_us) {
-  Paced.Waiting = false;
+namespace {
+
+void AdvanceUngatedTo(int64_t target_us) {
   // The recording holds everything before its end, and nothing of the end itself (keys may have
   // been taken at that time after its last whole line), as zolt2-script stops there.
   const bool ends = target_us >= Paced.EndUs;
@@ -104,6 +106,25 @@ void PacedAdvanceTo(int64_t target_us) {
   ScheduleAdvanceTo(Paced.Due, target_us, nullptr, "zolt2: the replay has no more keys, and the game is paused\n");
   if (ends && Paced.AtEnd != nullptr) Paced.AtEnd();
 }
+
+}  // namespace
+
+void PacedAdvanceTo(int64_t target_us) {
+  Paced.Waiting = false;
+  if (Paced.Gate == nullptr) return AdvanceUngatedTo(target_us);
+  // Under a gate the clock moves up to its limit, waits for the limit to move on, and so on.
+  for (;;) {
+    const int64_t step = std::min(target_us, Paced.Gate->LimitUs());
+    if (step > Paced.Due.NowUs || (step == Paced.Due.NowUs && NextKeyUs() == step)) AdvanceUngatedTo(step);
+    if (step >= target_us) return;
+    Paced.Gate->WaitForMore();
+  }
+}
+
+void PacedSetGate(const PacedGate* gate) { Paced.Gate = gate; }
+const PacedGate* PacedClockGate() { return Paced.Gate; }
+
+void PacedAddKey(const ScriptKey& key) { Paced.Due.Keys.push_back(key); }
 
 void PacedTickStart() { ScheduleTickStart(Paced.Due); }
 

@@ -58,6 +58,21 @@ void PacedTickStart();
 void PacedTickStop();
 bool PacedTickRunning();
 int64_t PacedNextTickUs();
+// A limit on a replay's clock from outside (an online match's horizon): the clock never moves
+// past LimitUs(); where it would, WaitForMore() is called, which returns once the limit has moved
+// on or a key was added (or ends the program). NoteKeyWait is called before WaitForMore when a
+// key wait with the tick stopped has no key to come yet.
+struct PacedGate {
+  int64_t (*LimitUs)();
+  void (*WaitForMore)();
+  void (*NoteKeyWait)();
+};
+// Puts the clock under gate (nullptr: none).
+void PacedSetGate(const PacedGate* gate);
+const PacedGate* PacedClockGate();
+// Adds a replay key after those the clock has (its time not before the last one's nor before now).
+void PacedAddKey(const ScriptKey& key);
+
 // Where a replay of a recording cut off ends; false for none.
 bool PacedEndUs(int64_t& time_us);
 // The time of a replay's next key; false when none is left.

@@ -7,7 +7,7 @@
 
 #include "platform/files/script_file.h"
 #include "platform/script/animation.h"
-#include "platform/script/online_peer.h"
+#include "platform/online/online_peer.h"
 
 struct ScriptShot {
   int64_t TimeUs;

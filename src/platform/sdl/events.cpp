@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/online_seat.h"
 #include "platform/sdl/pads.h"
 #include "platform/sdl/pause.h"
 #include "platform/sdl/replay_keys.h"
@@ -71,7 +72,7 @@ void TakeText(const char* text) {
 }  // namespace
 
 void EventsTake(const SDL_Event& event) {
-  if (ReplayKeepsEvent(event)) return;
+  if (OnlineSeatTakesEvent(event) || ReplayKeepsEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT: BreakExit();
     case SDL_KEYDOWN: TakeKeyDown(event.key); break;

@@ -1,6 +1,7 @@
 // The pause: the tick and the speaker held, the delays moved on, a note over the picture.
 #include "platform/sdl/pause.h"
 
+#include "platform/online/online_peer.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/tick_thread.h"
@@ -39,7 +40,8 @@ void ShowPauseNote() {
 }  // namespace
 
 void PauseBegin() {
-  if (Pause.Active || !WindowIsOpen()) return;
+  // An online match does not stand still for one seat: its clock is the match's.
+  if (Pause.Active || !WindowIsOpen() || OnlinePeerActive()) return;
   Pause.Active = true;
   Pause.Since = Clock::now();
   TickThreadHold();

@@ -4,7 +4,7 @@
 #include <chrono>
 
 // Pauses at once (with a window only): holds the tick and the speaker and shows the note.
-// Does nothing while paused.
+// Does nothing while paused, nor in an online match.
 void PauseBegin();
 // Goes on where the pause began: the tick, the speaker and the time left of a delay as they were.
 void PauseEnd();

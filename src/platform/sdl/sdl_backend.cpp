@@ -16,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/events.h"
+#include "platform/online/online_peer.h"
+#include "platform/sdl/online_seat.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/overlay.h"
@@ -123,6 +125,7 @@ void SdlFrameBarrier() {
   }
   WindowPresent();
   NoteFramePresented();
+  NoteOnlineFrame();
 }
 
 void SdlPoll() {
@@ -132,6 +135,13 @@ void SdlPoll() {
 
 void WaitUntil(SteadyTime deadline);
 
+// While an online match waits for the server: the window's events and frames go on.
+void KeepWindowAlive() {
+  Pump();
+  TakeAskedScreenshot();
+  PresentIfDue();
+}
+
 // The steady time of a paced clock's deadline, which is on the clock that stands still while
 // paused: the wait itself moves on by any pause that comes in it.
 SteadyTime SteadyTimeOf(double deadline_ms) {
@@ -139,8 +149,10 @@ SteadyTime SteadyTimeOf(double deadline_ms) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(left);
 }
 
-// The paced waits' real wait.
-void WaitUntilPaced(double deadline_ms) { WaitUntil(SteadyTimeOf(deadline_ms)); }
+// The paced waits' real wait; online, none while the clock catches up with the match.
+void WaitUntilPaced(double deadline_ms) {
+  WaitUntil(OnlineSeatBehind() ? Clock::now() : SteadyTimeOf(deadline_ms));
+}
 
 void WaitForPress() {
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.
@@ -225,6 +237,7 @@ void SdlClearText() {
 bool OutputLost() { return errno == EPIPE; }
 
 [[noreturn]] void SdlExit(int status) {
+  FinishOnlinePeer();
   FinishRecording(status);
   TickThreadStop();
   AudioClose();
@@ -254,6 +267,10 @@ const PlatformBackend SdlBackend = {
 };
 
 }  // namespace
+
+bool StartSdlOnline(std::vector<std::string>& words, std::string& error) {
+  return StartOnlineSeat(words, KeepWindowAlive, error);
+}
 
 void StartSdlBackend() {
   // The program handles SIGINT, SIGTERM and the like itself (SDL would turn some into a quit event).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/online/online_peer.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/x_connection.h"
@@ -302,7 +303,11 @@ void WindowPresent() {
     SDL_RenderPresent(Win.Renderer);
     Win.PresentCost = std::chrono::steady_clock::now() - start;
   }
-  NoteFramePresented();
+  // Online, the frames are the match's: every peer's fall at the same draws, for the hashes.
+  if (OnlinePeerActive())
+    NoteSurfaceShown();
+  else
+    NoteFramePresented();
   Win.Damaged = false;
   Win.LastPresent = start;
 }

@@ -21,8 +21,29 @@ void PacedWaitForTick(PacedRealWait wait_until) {
   PacedAdvanceTo(tick_us);
 }
 
+namespace {
+
+// Under a gate a key may still come: the clock moves with the limit, paced to the real clock,
+// until one has.
+void AwaitGatedKey(const PacedGate& gate, PacedRealWait wait_until) {
+  int64_t key_us = 0;
+  while (!PacedNextKeyUs(key_us)) {
+    const int64_t limit = gate.LimitUs();
+    if (limit > PacedNowUs()) {
+      wait_until(PacedDeadline(limit));
+      PacedAdvanceTo(limit);
+      continue;
+    }
+    if (!PacedTickRunning()) gate.NoteKeyWait();
+    gate.WaitForMore();
+  }
+}
+
+}  // namespace
+
 void ReplayWaitForKey(PacedRealWait wait_until) {
   int64_t key_us = 0;
+  if (const PacedGate* gate = PacedClockGate()) AwaitGatedKey(*gate, wait_until);
   // A recording cut off ends at its last whole line: the wait lasts until then.
   if (!PacedNextKeyUs(key_us) && PacedEndUs(key_us)) {
     wait_until(PacedDeadline(key_us));

@@ -14,7 +14,8 @@ double PacedDelay(uint16_t delay_ms, double start_ms, PacedRealWait wait_until);
 // Waits for the next tick on the virtual clock, which delivers it; nothing if the tick is stopped.
 void PacedWaitForTick(PacedRealWait wait_until);
 // A replay's key wait lasts until the next key of the script is due; when none is left, the
-// replay ends as zolt2-script does (status 3, with a message).
+// replay ends as zolt2-script does (status 3, with a message). Under a gate (an online match)
+// none left is no end: the clock moves with the gate's limit until a key comes.
 void ReplayWaitForKey(PacedRealWait wait_until);
 // A key wait: a replay's as above; a recording's waits for a key on the real clock with
 // wait_for_press (which returns once KeyPressed() is true) and lasts as long on the virtual one.

@@ -87,3 +87,49 @@ TEST_F(PacedWaits, ARecordingsKeyWaitLastsAsLongAsOnTheRealClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// An online match's gate: the horizon moves on by 50 ms at each wait for more, and at the third
+// wait a key of the match comes for the horizon's time then.
+struct GateLog {
+  int64_t LimitUs = 49999;
+  int Waits = 0;
+  int KeyWaits = 0;
+  int64_t Furthest = 0;  // the furthest the clock stood at a wait for more
+  bool Passed = false;   // the clock was past the limit at a wait
+};
+GateLog Gate;
+
+int64_t GateLimit() { return Gate.LimitUs; }
+void GateWait() {
+  Gate.Furthest = std::max(Gate.Furthest, PacedNowUs());
+  Gate.Passed = Gate.Passed || PacedNowUs() > Gate.LimitUs;
+  ++Gate.Waits;
+  if (Gate.Waits == 3) PacedAddKey(Key(Gate.LimitUs + 1, 'g'));
+  Gate.LimitUs += 50000;
+}
+void GateKeyWait() { ++Gate.KeyWaits; }
+constexpr PacedGate TestGate{GateLimit, GateWait, GateKeyWait};
+
+}  // namespace
+
+TEST_F(PacedWaits, UnderAGateTheClockStopsAtTheLimitAndAKeyWaitLastsUntilAKeyComes) {
+  Gate = GateLog{};
+  PacedClockStart(true, {}, TestClock);
+  PacedSetGate(&TestGate);
+  // A delay past the limit waits for more at each limit on the way.
+  PacedDelay(120, RealMs, WaitUntil);
+  EXPECT_EQ(PacedNowUs(), 120000);
+  EXPECT_EQ(Gate.Waits, 2);
+  EXPECT_EQ(Gate.Furthest, 99999);
+  // A key wait with nothing to come is no end under a gate: the clock moves with the limit until
+  // the match's key comes, and the key is read at its time.
+  ReplayWaitForKey(WaitUntil);
+  EXPECT_EQ(ReadKey(), 'g');
+  EXPECT_EQ(PacedNowUs(), 150000);
+  EXPECT_EQ(Gate.Waits, 3);
+  EXPECT_EQ(Gate.KeyWaits, 1);
+  EXPECT_FALSE(Gate.Passed);
+  PacedSetGate(nullptr);
+}

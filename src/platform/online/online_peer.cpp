@@ -1,6 +1,6 @@
-// The online peer: the match's keys from the server added to the virtual clock as they come,
-// the clock held before the horizon, the seat's own keys sent as the clock reaches their times.
-#include "platform/script/online_peer.h"
+// The online peer of every back end: the match's keys from the server added to the back end's
+// clock as they come, the seat's own keys sent, the hashes of its frames, the end.
+#include "platform/online/online_peer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,6 @@
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
-#include "platform/script/virtual_clock.h"
 
 namespace {
 
@@ -24,15 +23,17 @@ namespace {
 constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
 // A wait for the horizon longer than this counts as a stall.
-constexpr int64_t StallUs = 150000;
+constexpr auto StallTime = std::chrono::microseconds(150000);
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct PeerState {
   bool Active;
   bool Seat;  // a seat's connection, not a watcher's
   int SeatNumber;
+  std::string Code;
+  OnlinePeerClock Clock;
   LockstepLog Log;
-  ScriptKeyList OwnKeys;
-  size_t NextOwn;
   uint64_t SentKeys;
   std::deque<int64_t> SentTimes;  // own keys sent and not yet come back, by sequence order
   uint64_t FirstUnanswered;       // the sequence number of SentTimes.front()
@@ -43,13 +44,19 @@ struct PeerState {
   bool Ended;
   bool Rejoining;  // until the first horizon
   bool IdleSent;   // the server was told the game waits for a key, and no key came since
+  bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
+  SteadyClock::time_point AwaitStart;
+  std::string ServerWait;  // the server's word while the match stands still
 };
 
 PeerState Peer;
 
+const char* ProgramName() { return Peer.Clock.Program != nullptr ? Peer.Clock.Program : "zolt2"; }
+
 [[noreturn]] void EndRun(const std::string& why) {
-  std::fprintf(stderr, "zolt2-script: %s\n", why.c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName(), why.c_str());
   Peer.Ended = true;
+  Peer.Awaiting = false;
   Halt(MatchEndedStatus);
 }
 
@@ -63,7 +70,7 @@ void TakeMessage(const std::string& text) {
   switch (m.Kind) {
     case MessageKind::At:
       if (!AcceptLockstepKey(Peer.Log, m.Key)) EndRun("the server sent a key out of order");
-      AddClockKey(m.Key);
+      Peer.Clock.AddKey(m.Key);
       Peer.IdleSent = false;
       if (Peer.Seat && m.SeatNumber == Peer.SeatNumber && m.Number >= Peer.FirstUnanswered) {
         while (!Peer.SentTimes.empty() && Peer.FirstUnanswered < m.Number) {
@@ -79,74 +86,24 @@ void TakeMessage(const std::string& text) {
       break;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
-      // A rejoining seat's keys before the match's time now were its first connection's.
       if (Peer.Rejoining) {
         Peer.Rejoining = false;
-        while (Peer.NextOwn < Peer.OwnKeys.size() && Peer.OwnKeys[Peer.NextOwn].TimeUs < m.TimeUs) ++Peer.NextOwn;
+        if (Peer.Clock.Rejoined != nullptr) Peer.Clock.Rejoined(m.TimeUs);
       }
       break;
-    case MessageKind::Wait: std::fprintf(stderr, "zolt2-script: waiting: %s\n", m.Text.c_str()); break;
-    case MessageKind::Resume: std::fprintf(stderr, "zolt2-script: the match goes on\n"); break;
+    case MessageKind::Wait:
+      Peer.ServerWait = m.Text;
+      std::fprintf(stderr, "%s: waiting: %s\n", ProgramName(), m.Text.c_str());
+      break;
+    case MessageKind::Resume:
+      Peer.ServerWait.clear();
+      std::fprintf(stderr, "%s: the match goes on\n", Peer.Clock.Program);
+      break;
     case MessageKind::End: EndRun(m.Text);
-    case MessageKind::Refused: std::fprintf(stderr, "zolt2-script: refused: %s\n", m.Text.c_str()); break;
+    case MessageKind::Refused: std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str()); break;
     default: break;
   }
 }
-
-// The seat's keys whose time the clock has reached go to the server.
-bool SendDueKeys() {
-  bool sent = false;
-  while (Peer.NextOwn < Peer.OwnKeys.size() && Peer.OwnKeys[Peer.NextOwn].TimeUs <= ClockNowUs()) {
-    OnlineMessage m;
-    m.Kind = MessageKind::Key;
-    m.Key = Peer.OwnKeys[Peer.NextOwn++];
-    m.Number = ++Peer.SentKeys;
-    Peer.SentTimes.push_back(ClockNowUs());
-    Send(m);
-    sent = true;
-  }
-  return sent;
-}
-
-int64_t PeerLimitUs() {
-  int64_t limit = LockstepLimitUs(Peer.Log);
-  if (Peer.NextOwn < Peer.OwnKeys.size()) limit = std::min<int64_t>(limit, Peer.OwnKeys[Peer.NextOwn].TimeUs);
-  return limit;
-}
-
-// Waits until the limit moves on: the seat's due keys sent, then the server's messages taken.
-void PeerWaitForMore() {
-  if (SendDueKeys()) return;
-  const int64_t limit = PeerLimitUs();
-  const size_t keys = Peer.Log.KeyCount;
-  // Before the match starts a wait is no stall.
-  const bool started = Peer.Log.HorizonUs > 0;
-  const auto start = std::chrono::steady_clock::now();
-  bool stalled = false;
-  while (PeerLimitUs() == limit && Peer.Log.KeyCount == keys) {
-    std::string text;
-    switch (ReceiveOnlineText(text, 1000)) {
-      case LinkEvent::Message: TakeMessage(text); break;
-      case LinkEvent::Timeout: break;
-      case LinkEvent::Closed: EndRun("the connection to the server was lost (" + text + ")");
-    }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (!stalled && waited > std::chrono::microseconds(StallUs)) stalled = true;
-  }
-  if (stalled && started) ++Peer.Stalls;
-}
-
-// The game waits for a key alone: with none of its own left to send, the seat tells the server
-// once, which then holds back the horizons until a key comes.
-void PeerNoteKeyWait() {
-  if (!Peer.Seat || Peer.IdleSent || Peer.NextOwn < Peer.OwnKeys.size()) return;
-  Peer.IdleSent = true;
-  OnlineMessage m;
-  m.Kind = MessageKind::Idle;
-  Send(m);
-}
-
-constexpr ClockGate PeerGate{PeerLimitUs, PeerWaitForMore, PeerNoteKeyWait};
 
 // The first answer to a request: what the server says the connection is.
 bool AwaitAnswer(OnlineMessage& answer, std::string& error) {
@@ -215,6 +172,7 @@ bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>&
   switch (answer.Kind) {
     case MessageKind::Room:
       std::fprintf(stderr, "room %s\nseat 1 %s\n", answer.Code.c_str(), answer.Token.c_str());
+      Peer.Code = answer.Code;
       Peer.Seat = true;
       Peer.SeatNumber = 1;
       break;
@@ -222,8 +180,12 @@ bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>&
       std::fprintf(stderr, "seat %d %s\n", answer.SeatNumber, answer.Token.c_str());
       Peer.Seat = true;
       Peer.SeatNumber = answer.SeatNumber;
+      Peer.Code = answer.Code;
       break;
-    case MessageKind::Watching: std::fprintf(stderr, "watching %s\n", answer.Code.c_str()); break;
+    case MessageKind::Watching:
+      std::fprintf(stderr, "watching %s\n", answer.Code.c_str());
+      Peer.Code = answer.Code;
+      break;
     default: error = "the server answered out of turn"; return false;
   }
   std::fflush(stderr);
@@ -239,14 +201,67 @@ bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>&
   return true;
 }
 
-void StartOnlinePeer(ScriptKeyList own_keys) {
+const std::string& OnlineRoomCode() { return Peer.Code; }
+
+int OnlineSeatNumber() { return Peer.Seat ? Peer.SeatNumber : 0; }
+
+void StartOnlinePeer(const OnlinePeerClock& clock) {
   Peer.Active = true;
-  Peer.OwnKeys = std::move(own_keys);
+  Peer.Clock = clock;
   Peer.FirstUnanswered = 1;
-  SetClockGate(&PeerGate);
 }
 
 bool OnlinePeerActive() { return Peer.Active; }
+
+int64_t OnlineLimitUs() { return LockstepLimitUs(Peer.Log); }
+
+void SendOnlineKey(ScriptKey key) {
+  if (!Peer.Active || !Peer.Seat || Peer.Ended) return;
+  OnlineMessage m;
+  m.Kind = MessageKind::Key;
+  m.Key = key;
+  m.Number = ++Peer.SentKeys;
+  Peer.SentTimes.push_back(Peer.Clock.NowUs());
+  Send(m);
+}
+
+void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)()) {
+  const int64_t limit = limit_us();
+  const size_t keys = Peer.Log.KeyCount;
+  // Before the match starts a wait is no stall.
+  const bool started = Peer.Log.HorizonUs > 0;
+  Peer.Awaiting = started;
+  Peer.AwaitStart = SteadyClock::now();
+  while (limit_us() == limit && Peer.Log.KeyCount == keys) {
+    std::string text;
+    switch (ReceiveOnlineText(text, receive_ms)) {
+      case LinkEvent::Message: TakeMessage(text); break;
+      case LinkEvent::Timeout: break;
+      case LinkEvent::Closed: EndRun("the connection to the server was lost (" + text + ")");
+    }
+    if (between != nullptr) between();
+  }
+  // Whatever else has come is taken too: the latest horizon, not a queue of old ones, is the
+  // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
+  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
+  Peer.Awaiting = false;
+  if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
+}
+
+void NoteOnlineKeyWait() {
+  if (!Peer.Seat || Peer.IdleSent) return;
+  Peer.IdleSent = true;
+  OnlineMessage m;
+  m.Kind = MessageKind::Idle;
+  Send(m);
+}
+
+std::string OnlineWaitingNote() {
+  if (!Peer.ServerWait.empty()) return Peer.ServerWait;
+  if (!Peer.Awaiting || SteadyClock::now() - Peer.AwaitStart <= StallTime) return {};
+  if (!Peer.Seat) return "waiting for the players";
+  return "waiting for player " + std::to_string(3 - Peer.SeatNumber);
+}
 
 void NoteOnlineFrame() {
   if (!Peer.Active || !Peer.Seat || Peer.Ended) return;

@@ -1,0 +1,138 @@
+// The desktop's own part of an online seat: its key events sent as the seat's keys, the paced
+// clock's gate, and the notes over the picture.
+#include "platform/sdl/online_seat.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/clock/paced_clock.h"
+#include "platform/online/online_peer.h"
+#include "platform/sdl/key_translation.h"
+#include "platform/sdl/overlay.h"
+#include "platform/sdl/pause.h"
+#include "platform/sdl/window_keys.h"
+
+namespace {
+
+// A wait for the server takes its messages this long at most at a time, then the window's events.
+constexpr int ReceiveMs = 5;
+// Further behind the horizon than this, the clock catches up (the horizon leads the server's
+// clock by the input delay, 50 ms, and is up to a period, 50 ms, old).
+constexpr int64_t BehindUs = 100000;
+
+struct OnlineSeatState {
+  OnlinePeerOptions Options;
+  void (*KeepAlive)();
+  std::string RoomLine;  // "room CODE"
+  std::string Link;
+  std::string Shown;     // the note over the picture now
+};
+
+OnlineSeatState Seat;
+
+// A note of the seat in a box near the top: its first line large (small when it would not fit),
+// a second line (may be empty) small below it.
+void ShowBoxNote(const std::string& first, const std::string& second) {
+  constexpr int Margin = 8;
+  constexpr OverlayColour White{255, 255, 255, 255};
+  const int magnify = OverlayTextWidth(first, 2) + 2 * Margin <= 640 ? 2 : 1;
+  const int width = std::max(OverlayTextWidth(first, magnify), OverlayTextWidth(second, 1)) + 2 * Margin;
+  const int height = 8 * magnify + (second.empty() ? 0 : 4 + 8) + 2 * Margin;
+  const int left = (640 - width) / 2;
+  const int top = 24;
+  OverlayClear(OverlayLayer::Note);
+  OverlayAddBox(OverlayLayer::Note, left, top, width, height, {0, 0, 0, 200});
+  OverlayAddFrame(OverlayLayer::Note, left, top, width, height, White);
+  OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(first, magnify)) / 2, top + Margin, magnify, White, first);
+  if (!second.empty())
+    OverlayAddText(OverlayLayer::Note, (640 - OverlayTextWidth(second, 1)) / 2, top + Margin + 8 * magnify + 4, 1, White,
+                   second);
+  OverlayShow(OverlayLayer::Note);
+}
+
+// Before the match starts the room's code and link stay over the picture; while the match waits,
+// what it waits for; otherwise nothing of the seat's.
+void ShowNote() {
+  const bool before_start = OnlineLimitUs() < 0 && !Seat.RoomLine.empty();
+  const std::string note = before_start ? Seat.RoomLine : OnlineWaitingNote();
+  if (note == Seat.Shown) return;
+  if (before_start)
+    ShowBoxNote(Seat.RoomLine, Seat.Link);
+  else if (note.empty())
+    OverlayHide(OverlayLayer::Note);
+  else
+    ShowBoxNote(note, "");
+  Seat.Shown = note;
+}
+
+void BetweenMessages() {
+  ShowNote();
+  Seat.KeepAlive();
+}
+
+void WaitForMore() {
+  AwaitOnlineChange(OnlineLimitUs, ReceiveMs, BetweenMessages);
+  ShowNote();
+}
+
+constexpr PacedGate SeatGate{OnlineLimitUs, WaitForMore, NoteOnlineKeyWait};
+
+// The match's time a key is typed at: where the real clock has brought the virtual one, which in
+// a long wait is past the wait's start, but never past the horizon.
+int64_t SeatNowUs() { return std::max(PacedNowUs(), std::min(PacedRealNowUs(), OnlineLimitUs() + 1)); }
+
+void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowUs(), kind, code)); }
+
+}  // namespace
+
+void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
+void SetOnlineJoinCode(std::string_view code) { Seat.Options.JoinCode = code; }
+bool OnlineSeatWanted() { return !Seat.Options.Url.empty(); }
+
+std::string OnlineRoomLink(const std::string& url, const std::string& code) {
+  const bool secure = url.rfind("wss://", 0) == 0;
+  const size_t host = url.find("://") + 3;
+  const size_t path = url.find('/', host);
+  return (secure ? "https://" : "http://") + url.substr(host, path - host) + "/?room=" + code;
+}
+
+bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std::string& error) {
+  Seat.KeepAlive = keep_alive;
+  if (!JoinOnlineMatch(Seat.Options, words, error)) return false;
+  const std::string link = OnlineRoomLink(Seat.Options.Url, OnlineRoomCode());
+  std::fprintf(stderr, "link %s\n", link.c_str());
+  std::fflush(stderr);
+  Seat.RoomLine = "room " + OnlineRoomCode();
+  Seat.Link = link;
+  PacedClockStart(true, {}, UnpausedNowMs);
+  StartOnlinePeer(OnlinePeerClock{"zolt2", SeatNowUs, PacedAddKey, nullptr});
+  PacedSetGate(&SeatGate);
+  return true;
+}
+
+bool OnlineSeatBehind() { return OnlinePeerActive() && OnlineLimitUs() - PacedNowUs() > BehindUs; }
+
+bool OnlineSeatTakesEvent(const SDL_Event& event) {
+  if (!OnlinePeerActive()) return false;
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      // The window's own keys act in the window, and a break ends this program.
+      if (WindowKeyOf(key.scancode, key.sym, key.mod) != WindowKey::None) return false;
+      const KeyAction action = TranslateKeyDown(key.scancode, key.mod, event.key.repeat != 0);
+      if (action.Kind == KeyActionKind::Code) Send(ScriptKeyKind::Ordinary, action.Value);
+      if (action.Kind == KeyActionKind::Extended) Send(ScriptKeyKind::Extended, action.Value);
+      return action.Kind == KeyActionKind::Code || action.Kind == KeyActionKind::Extended ||
+             action.Kind == KeyActionKind::None;
+    }
+    case SDL_TEXTINPUT: {
+      if (WindowKeysDropText(event.text.text)) return true;
+      uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+      const int count = TranslateText(event.text.text, codes, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+      for (int i = 0; i < count; ++i) Send(ScriptKeyKind::Ordinary, codes[i]);
+      return true;
+    }
+    // A pad's keys stay the window's own: the match takes the keyboard's.
+    default: return false;
+  }
+}

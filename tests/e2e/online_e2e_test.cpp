@@ -1,0 +1,183 @@
+// The real zolt2 in a virtual X display as a seat of an online match: it joins a zolt2-script
+// host through a real zolt2-server on loopback, the player's real key presses go to the server
+// as the seat's keys, and the server, which compares both seats' hashes of every frame, sees the
+// same match on both; a difference ends it for both with the reason. It also hosts.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "desktop_session.h"
+#include "online_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The host starts the match, Escape ends it a few seconds later and a second Escape leaves the
+// thank-you screen: the window's player has the seconds between to steer.
+constexpr const char* HostScript = "1600 Enter\n9000 Esc\n9800 Esc\n";
+
+// The key lines of a recording (neither its comments nor its "#!" line).
+std::vector<std::string> KeyLines(const std::string& recording) {
+  std::vector<std::string> lines;
+  std::istringstream in(recording);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+struct OnlineCase {
+  const char* Name;
+  const char* PerturbedMove;  // "": none; else the move whose hash the window's seat spoils
+  int Status;                 // of both programs
+};
+
+void PrintTo(const OnlineCase& c, std::ostream* out) { *out << c.Name; }
+
+class OnlineWindow : public DesktopGame, public ::testing::WithParamInterface<OnlineCase> {};
+
+TEST_P(OnlineWindow, JoinsAScriptedHostAndPlaysTheSameMatch) {
+  const OnlineCase& c = GetParam();
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder);
+  std::ofstream(folder / "host.keys") << HostScript;
+  Child host = StartChild(ZOLT2_SCRIPT_PATH,
+                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
+                                                   (folder / "host.keys").string()},
+                          folder / "host.err");
+  const std::string code = WaitForLine(host.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
+
+  std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
+  if (*c.PerturbedMove != '\0') env.push_back(std::string("ZOLT2_TEST_PERTURB_MOVE=") + c.PerturbedMove);
+  StartGame(env, {"--online", server.Url(), "--join", code});
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path window_err = Folder / "stderr.txt";
+  EXPECT_FALSE(WaitForLine(window_err, "seat 2 ").empty());
+  EXPECT_EQ(WaitForLine(window_err, "link "), "http://127.0.0.1:" + std::to_string(server.Port) + "/?room=" + code);
+
+  if (c.Status == 0) {
+    // The match has begun in the window: player 2 steers with the arrows and with the letters.
+    AwaitFirstRound();
+    ASSERT_FALSE(HasFatalFailure());
+    FocusGame();
+    Key("Right");
+    Key("s");
+  }
+  EXPECT_EQ(WaitForGameEnd(StateDeadline * 2), c.Status) << ReadFile(window_err);
+  EXPECT_EQ(WaitChild(host), c.Status) << FileText(host.Stderr);
+  WaitForFile(folder / "rec" / (code + ".keys"));
+  const std::string recording = FileText(folder / "rec" / (code + ".keys"));
+  if (c.Status != 0) {
+    const std::string why = std::string("the games differ at move ") + c.PerturbedMove + "\n";
+    EXPECT_NE(ReadFile(window_err).find("zolt2: " + why), std::string::npos) << ReadFile(window_err);
+    EXPECT_NE(FileText(host.Stderr).find("zolt2-script: " + why), std::string::npos) << FileText(host.Stderr);
+    StopServer(server);
+    return;
+  }
+  // Every frame's hash of the window matched the host's (else both would have ended with 5),
+  // and the match is the host's three keys with the window's two between them.
+  const std::vector<std::string> keys = KeyLines(recording);
+  ASSERT_EQ(keys.size(), 5u) << recording;
+  EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
+  EXPECT_NE(keys[1].find(" Right"), std::string::npos) << recording;
+  EXPECT_NE(keys[3].find(" Esc"), std::string::npos) << recording;
+  // The host's trace is the recording's replay: the window played that same recorded match.
+  const CommandRun replay = RunScriptCommand(
+      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
+  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "host.trace"))
+      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "host.trace"));
+  StopServer(server);
+}
+
+// The window hosts: it prints the room's code at once, its player's Enter starts the match once a
+// scripted friend has joined, and the friend's Escape ends it.
+TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder);
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--colours", "distinct"});
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path window_err = Folder / "stderr.txt";
+  const std::string code = WaitForLine(window_err, "room ");
+  ASSERT_FALSE(code.empty()) << ReadFile(window_err);
+  EXPECT_FALSE(WaitForLine(window_err, "seat 1 ").empty());
+  // Until the friend comes the clock stands at 0, the picture black, and the room's note (white
+  // framed, near the top) shows over it.
+  ScreenImage screen;
+  EXPECT_TRUE(AwaitScreen(screen, [this](const ScreenImage& seen) {
+    const uint8_t* frame = seen.At(Surface.Left + 320 * Surface.Scale, Surface.Top + 24 * Surface.Scale);
+    return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
+  })) << "no note over the picture";
+  std::ofstream(folder / "guest.keys") << "12000 Esc\n12800 Esc\n";
+  Child guest = StartChild(ZOLT2_SCRIPT_PATH,
+                           std::vector<std::string>{"--online", server.Url(), "--join", code, "--trace",
+                                                    (folder / "guest.trace").string(), (folder / "guest.keys").string()},
+                           folder / "guest.err");
+  EXPECT_FALSE(WaitForLine(guest.Stderr, "seat 2 ").empty());
+  // The match's clock runs from the friend's joining: the setup screen fades in, in the host's
+  // colours, with no note left over it, and the host's Enter starts the match.
+  AwaitSetupScreen({"--colours", "distinct"});
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  Key("Return");
+  EXPECT_EQ(WaitChild(guest), 0) << FileText(guest.Stderr);
+  EXPECT_EQ(WaitForGameEnd(StateDeadline), 0) << ReadFile(window_err);
+  WaitForFile(folder / "rec" / (code + ".keys"));
+  const std::string recording = FileText(folder / "rec" / (code + ".keys"));
+  EXPECT_EQ(recording.rfind("#! --colours distinct\n", 0), 0u) << recording;
+  const std::vector<std::string> keys = KeyLines(recording);
+  ASSERT_EQ(keys.size(), 3u) << recording;
+  EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
+  const CommandRun replay = RunScriptCommand(
+      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
+  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"))
+      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"));
+  StopServer(server);
+}
+
+// The host's connection drops: the window says over the picture that the match waits, and when
+// the host does not come back, the window ends with status 5 and the reason on one line.
+TEST_F(DesktopGame, AnOnlineWindowSaysTheMatchWaitsAndEndsWhenTheOtherSeatIsGone) {
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder, {"--rejoin-wait", "3"});
+  std::ofstream(folder / "host.keys") << "1600 Enter\n60000 Esc\n";
+  Child host = StartChild(ZOLT2_SCRIPT_PATH, std::vector<std::string>{"--online", server.Url(), (folder / "host.keys").string()},
+                          folder / "host.err");
+  const std::string code = WaitForLine(host.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--join", code});
+  ASSERT_FALSE(HasFatalFailure());
+  AwaitFirstRound();
+  ASSERT_FALSE(HasFatalFailure());
+  // The note's frame, near the top between the views, where the match draws nothing white.
+  const auto note_shows = [this](const ScreenImage& seen) {
+    const uint8_t* frame = seen.At(Surface.Left + 320 * Surface.Scale, Surface.Top + 24 * Surface.Scale);
+    return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
+  };
+  ScreenImage screen;
+  TakeScreenshot(screen);
+  ASSERT_FALSE(note_shows(screen)) << "a note over the match before the host was gone";
+  kill(host.Pid, SIGKILL);
+  EXPECT_EQ(WaitChild(host), 128 + SIGKILL);
+  EXPECT_TRUE(AwaitScreen(screen, note_shows)) << "no note over the picture while the match waits";
+  EXPECT_EQ(WaitForGameEnd(StateDeadline), 5) << ReadFile(Folder / "stderr.txt");
+  const std::string err = ReadFile(Folder / "stderr.txt");
+  EXPECT_NE(err.find("zolt2: waiting: player 1 is gone"), std::string::npos) << err;
+  EXPECT_NE(err.find("\nzolt2: player 1 did not come back\n"), std::string::npos) << err;
+  StopServer(server);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, OnlineWindow,
+                         ::testing::Values(OnlineCase{"Equal", "", 0}, OnlineCase{"Differ", "60", 5}),
+                         [](const ::testing::TestParamInfo<OnlineCase>& param) { return std::string(param.param.Name); });
+
+}  // namespace
