@@ -1,6 +1,6 @@
 // The computer player's strength: whole scripted matches to 99 of one level against an
 // opponent (a random steerer, the computer at a level, or the hard level as it was before its
-// rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side and the survival: the mean balls laid per round as a
+// rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side, the rounds each won and the survival: the mean balls laid per round as a
 // share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2.
 //
 //   computer_strength [--level easy|medium|hard] [--opponent random|easy|medium|hard|frozen]
