@@ -1,6 +1,6 @@
 // The computer player's strength: whole scripted matches to 99 of one level against an
 // opponent (a random steerer, the computer at a level, or the hard level as it was before its
-// rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side and the survival: the mean balls laid per round as a
+// rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side, the rounds each won and the survival: the mean balls laid per round as a
 // share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2.
 //
 //   computer_strength [--level easy|medium|hard] [--opponent random|easy|medium|hard|frozen]
@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
   const Setting s = ReadSetting(argc, argv);
   const std::string trace = "/tmp/computer_strength." + std::to_string(getpid()) + ".trace";
   int hard_wins = 0;
+  // Rounds won by each side over all matches: a finer measure than whole matches, where two
+  // players of nearly equal strength split the matches by chance.
+  int64_t rounds_won[2] = {0, 0};
   int64_t balls = 0;
   int64_t rounds = 0;
   for (int match = 0; match < s.Matches; ++match) {
@@ -125,6 +128,8 @@ int main(int argc, char** argv) {
     }
     const bool won = run.Score[hard] > run.Score[other];
     hard_wins += won;
+    rounds_won[0] += run.Score[hard];
+    rounds_won[1] += run.Score[other];
     balls += match_balls;
     rounds += match_rounds;
     std::printf("match %d seed %llu: %s as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d\n",
@@ -140,4 +145,9 @@ int main(int argc, char** argv) {
   std::printf("%s against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f\n",
               s.Level.c_str(), s.Opponent.c_str(), s.Arena, s.Ball, hard_wins, s.Matches, 100.0 * hard_wins / s.Matches, per_round,
               100.0 * per_round / capacity, capacity);
+  const int64_t decided = rounds_won[0] + rounds_won[1];
+  std::printf("rounds won: %s %lld, %s %lld (%.1f %% of %lld)\n", s.Level.c_str(), static_cast<long long>(rounds_won[0]),
+              s.Opponent.c_str(), static_cast<long long>(rounds_won[1]),
+              decided > 0 ? 100.0 * static_cast<double>(rounds_won[0]) / static_cast<double>(decided) : 0.0,
+              static_cast<long long>(decided));
 }

@@ -19,8 +19,13 @@ constexpr double HugRadii = 2.5;
 // The work of one move of the look-ahead, in flood visits, so that the budget bounds the time
 // whether the search goes wide over big rooms or deep through small ones.
 constexpr int64_t NodeVisits = 150;
-// Territory leads this close to the best count as equal (points of the sampled sphere).
-constexpr int NearlyBest = 2;
+// A position's worth while the players can meet: each point a player reaches first counts
+// NodeWeight, each link from such a point to a free neighbour LinkWeight, so that open room
+// counts for more than corridors and dead ends of the same size.
+constexpr int NodeWeight = 1;
+constexpr int LinkWeight = 3;
+// Scores this close to the best count as equal (the sampling is coarser than that).
+constexpr int NearlyBest = 2 * (NodeWeight + 4 * LinkWeight);
 
 // The search's own copy of the players and the balls it has laid along the current line.
 Head Heads[2];
@@ -51,7 +56,9 @@ void LiftBall() {
 int Evaluate(int side) {
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
   const Territory t = MeasureTerritory(heads, Me);
-  const int value = Solo || t.Separated ? t.Room[Me] - t.Room[1 - Me] : t.Lead;
+  // Alone, the room is all that counts (Solo's ties go to the move that hugs walls).
+  const int value = Solo ? t.Room[Me] - t.Room[1 - Me]
+                         : NodeWeight * (t.Room[Me] - t.Room[1 - Me]) + LinkWeight * (t.Links[Me] - t.Links[1 - Me]);
   return side == Me ? value : -value;
 }
 

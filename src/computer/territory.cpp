@@ -47,6 +47,7 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
   int tail = SeedFlood(heads[0], 1, 0);
   tail = SeedFlood(heads[1], 2, tail);
   bool contact = false;
+  int links[4] = {0, 0, 0, 0};
   // The queue holds the layer being taken from, [at, layer_end), then the fresh layer after it.
   int layer_end = tail;
   for (int at = 0; at < tail; ++at) {
@@ -57,9 +58,11 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
     const int i = Queue[at];
     const uint8_t owner = SampleCell[i] & OwnerBits;
     const uint8_t taken = owner | Fresh;
+    int free_links = 0;
     for (int k = 0; k < NeighbourCount[i]; ++k) {
       const int j = Neighbour[i][k];
       const uint8_t cell = SampleCell[j];
+      free_links += (cell & CellBlocked) == 0;
       if (cell == 0) {
         SampleCell[j] = taken;
         Queue[tail++] = static_cast<int16_t>(j);
@@ -72,10 +75,12 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
         if ((cell & Fresh) != 0 && owner != Contested) SampleCell[j] = Contested | Fresh;
       }
     }
+    // The layer before this point's is complete, so its owner is final.
+    links[owner] += free_links;
   }
   TerritoryVisits += tail;
   int owned[4] = {0, 0, 0, 0};
   for (int at = 0; at < tail; ++at) ++owned[SampleCell[Queue[at]] & OwnerBits];
   ClearFlood(tail);
-  return Territory{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}};
+  return Territory{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}, {links[1], links[2]}};
 }

@@ -8,6 +8,9 @@ struct Territory {
   int Lead;        // points player `me` reaches first less those the other reaches first
   bool Separated;  // no free point is reachable by both
   int Room[2];     // free points each reaches first (all it can reach when separated), by player
+  // Links from each player's points to free neighbours, by player: open room has many a
+  // point, a corridor or a dead end few, so it tells room to move in from room to pass through.
+  int Links[2];
 };
 
 // Breadth-first from both heads at once over the free points (BlockCount 0); the room of a

@@ -101,12 +101,19 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
     const PlainFlood plain = FloodPlainly(heads);
     int owned[4] = {0, 0, 0, 0};
     for (int i = 0; i < SampleCount; ++i) ++owned[plain.Owner[i]];
+    // Links from each player's points to free neighbours, counted over the finished flood.
+    int links[4] = {0, 0, 0, 0};
+    for (int i = 0; i < SampleCount; ++i)
+      if (plain.Owner[i] != 0)
+        for (int k = 0; k < NeighbourCount[i]; ++k) links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
     for (uint8_t me = 0; me < 2; ++me) {
       TerritoryVisits = 0;
       const Territory t = MeasureTerritory(heads, me);
       EXPECT_EQ(t.Room[0], owned[1]);
       EXPECT_EQ(t.Room[1], owned[2]);
       EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
+      EXPECT_EQ(t.Links[0], links[1]);
+      EXPECT_EQ(t.Links[1], links[2]);
       EXPECT_EQ(t.Separated, !plain.Contact);
       EXPECT_EQ(TerritoryVisits, plain.Queued);
     }
