@@ -1,13 +1,15 @@
 // The page around the game: it starts the WebAssembly module and stands in for the PC around it,
 // wiring the page's parts (the clock, the keys, the pads, the sound, the picture, the recording,
-// the furniture, the legend of the keys, the buttons and the touch controls) into the one object
-// the module calls through page_bridge.js. A key script dropped on the page (or chosen with its
-// button) is replayed in a new run, once the player agrees when it would end a match.
+// the furniture, the legend of the keys, the buttons, the touch controls and online play) into
+// the one object the module calls through page_bridge.js. A key script dropped on the page (or
+// chosen with its button) is replayed in a new run, once the player agrees when it would end a
+// match.
 import * as Buttons from './page-buttons.js';
 import * as Clock from './page-clock.js';
 import * as Furniture from './page-furniture.js';
 import * as Keys from './page-keys.js';
 import * as Legend from './page-legend.js';
+import * as Online from './page-online.js';
 import * as Pads from './page-pads.js';
 import * as Picture from './page-picture.js';
 import * as Recording from './page-recording.js';
@@ -143,7 +145,7 @@ function makePage() {
       page.wake();
     },
     // Keys that belong to the page's own buttons while one has the focus (Tab, Enter, Space).
-    furnitureKey: (event) => Furniture.isFurnitureKey(event),
+    furnitureKey: (event) => Furniture.isFurnitureKey(event) || Online.isOnlineFieldKey(event),
     readPads: (heap32, index) => Pads.readPads(pads, heap32, index),
 
     // ---- the page's own keys, which never reach the game ----
@@ -283,6 +285,7 @@ function makePage() {
     mute: () => { Sound.toggleMute(sound); page.showButtons(); },
     volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
   });
+  page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice });
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
   return page;
