@@ -30,6 +30,7 @@ test('the room\'s link and the server\'s address come from the page\'s own addre
   assert.equal(Online.serverAddress(plain), 'ws://127.0.0.1:8642/');
   assert.equal(Online.serverAddress(secure), 'wss://zolt.example/');
   assert.equal(Online.requestOf('create', null), 'create');
+  assert.equal(Online.requestOf('create', null, ['--colours=distinct', '--size=2']), 'create --colours=distinct --size=2');
   assert.equal(Online.requestOf('join', 'abcdefghjk'), 'join abcdefghjk');
   assert.equal(Online.requestOf('watch', 'abcdefghjk'), 'watch abcdefghjk');
 });

@@ -108,16 +108,18 @@ function takeFault(state, why) {
   return `The match is over: ${why}.`;
 }
 
-// The request that starts a connection: create, join CODE or watch CODE.
-export function requestOf(action, code) {
-  if (action === 'create') return 'create';
+// The request that starts a connection: create with the page's run options (its address's game
+// settings, which become the match's), join CODE or watch CODE.
+export function requestOf(action, code, words = []) {
+  if (action === 'create') return ['create', ...words].join(' ');
   return `${action} ${code}`;
 }
 
 // ---- the panel in the page's tools ----
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
-// document, location, WebSocket, clipboard, notice(text) }. Returns the online object the page keeps.
+// document, location, WebSocket, clipboard, notice(text), runWords() the page's run options }.
+// Returns the online object the page keeps.
 export function buildOnline(byId, outside) {
   const online = { state: makeOnline(), byId, outside, line: '' };
   const doc = outside.document;
@@ -214,7 +216,7 @@ export function connect(online, action, code) {
     return;
   }
   state.socket = socket;
-  socket.addEventListener('open', () => socket.send(requestOf(action, code)));
+  socket.addEventListener('open', () => socket.send(requestOf(action, code, online.outside.runWords())));
   socket.addEventListener('message', (event) => {
     if (online.state !== state) return;
     const line = takeMessage(state, String(event.data));

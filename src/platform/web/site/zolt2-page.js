@@ -285,7 +285,8 @@ function makePage() {
     mute: () => { Sound.toggleMute(sound); page.showButtons(); },
     volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
   });
-  page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice });
+  page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
+    runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
   return page;
