@@ -103,9 +103,19 @@ test('a page makes a room, a headless peer joins by its code, a page follows its
 
   // The host leaves: its seat is kept a second, then the match ends for the watcher and the
   // server writes the recording, whose replay is the peer's own trace and whose keys the pages had.
+  // The watcher's notices as they come and go.
+  await watcher.page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    window.noticesSeen = [];
+    new MutationObserver(() => window.noticesSeen.push(notice.hidden ? null : notice.textContent))
+      .observe(notice, { attributes: true, childList: true, characterData: true, subtree: true });
+  });
   await closeClean(host);
   await watcher.page.waitForFunction(() => window.zoltPage.online.line === 'The match is over: player 1 did not come back.',
     null, { timeout: WaitMs });
+  const notices = await watcher.page.evaluate(() => window.noticesSeen);
+  assert.ok(notices.includes('Waiting: player 1 is gone; the seat is kept for 1 s'), JSON.stringify(notices));
+  assert.equal(notices.at(-1), null, 'the notice goes as the match ends');
   const recording = await waitForFile(path.join(folder, `${code}.keys`));
   assert.ok(recording.startsWith('#! --colours=distinct\n'), recording);
   const replayTrace = path.join(folder, 'replay.trace');

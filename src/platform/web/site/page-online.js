@@ -118,7 +118,8 @@ export function requestOf(action, code, words = []) {
 // ---- the panel in the page's tools ----
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
-// document, location, WebSocket, clipboard, notice(text), runWords() the page's run options }.
+// document, location, WebSocket, clipboard, notice(text), hideNotice(), runWords() the page's run
+// options }.
 // Returns the online object the page keeps.
 export function buildOnline(byId, outside) {
   const online = { state: makeOnline(), byId, outside, line: '' };
@@ -219,10 +220,14 @@ export function connect(online, action, code) {
   socket.addEventListener('open', () => socket.send(requestOf(action, code, online.outside.runWords())));
   socket.addEventListener('message', (event) => {
     if (online.state !== state) return;
+    const wasWaiting = state.waiting;
     const line = takeMessage(state, String(event.data));
     if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
     if (line !== null) setLine(online, line);
-    if (state.waiting) online.outside.notice(`Waiting: ${state.waiting}`);
+    // Whom the match waits for, said once as it begins to wait.
+    if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
+    if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
+    if (state.ended !== null) socket.close();
   });
   socket.addEventListener('close', (event) => {
     if (online.state !== state) return;

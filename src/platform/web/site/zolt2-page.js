@@ -286,6 +286,7 @@ function makePage() {
     volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
   });
   page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
+    hideNotice: () => Furniture.hideNotice(furniture),
     runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
