@@ -1,7 +1,8 @@
 // The page's online play against a real zolt2-server serving the built site on a loopback port:
 // the page makes a room and shows its code and link, zolt2-script joins it by the code as
 // player 2 and plays, a second page follows the link and watches, and the page, the watcher,
-// the headless peer and the server's recording agree on the match's keys.
+// the headless peer and the server's recording agree on the match's keys; a page watching two
+// headless peers' whole match plays it live to the same final picture as the recording's replay.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { Script, Site, closeClean, launchBrowser, openGame } from './page_harness.mjs';
+import { Script, Site, Width, closeClean, decodePng, firstDifference, launchBrowser, openGame } from './page_harness.mjs';
 
 const Server = process.env.ZOLT_SERVER;
 const WaitMs = 20000;
@@ -125,5 +126,46 @@ test('a page makes a room, a headless peer joins by its code, a page follows its
   assert.equal(fs.readFileSync(replayTrace, 'latin1'), fs.readFileSync(trace, 'latin1'));
   const recordedTimes = recording.split('\n').filter((line) => /^\d/.test(line)).map((line) => line.split(' ')[0]);
   assert.deepEqual(recordedTimes, hosted.keys.map((key) => String(key.time / 1000)), recording);
+  await closeClean(watcher);
+});
+
+// The canvas's picture, read back from its context (the text screen covers it once the game
+// has ended), as { width, height, rgb }.
+const canvasPixels = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = [];
+  for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+  return { width: canvas.width, height: canvas.height, rgb };
+});
+
+test('a page that watches two headless peers plays their match live to the recording\'s final picture', async () => {
+  // The host starts the match, both steer, Escape ends it and a key leaves the thank-you screen.
+  const hostKeys = path.join(folder, 'host2.keys');
+  const guestKeys = path.join(folder, 'guest2.keys');
+  fs.writeFileSync(hostKeys, '#! --colours distinct\n1600 Enter\n2300 y\n3400 x\n4300 Esc\n');
+  fs.writeFileSync(guestKeys, '2400 Right\n3300 s\n5200 Esc\n');
+  const ws = `ws://${url.slice('http://'.length)}`;
+  const hostPeer = startChild(Script, ['--online', ws, hostKeys]);
+  const [, code] = await waitForLine(hostPeer, /room (\S+)/);
+  const guestPeer = startChild(Script, ['--online', ws, '--join', code, guestKeys]);
+  await waitForLine(guestPeer, /seat 2 /);
+  const watcher = await openGame(browser, url, { query: `?room=${code}` });
+  await watcher.page.waitForFunction(() => window.zoltPage && window.zoltPage.online && window.zoltPage.online.state.role === 'watcher',
+    null, { timeout: WaitMs });
+  await watcher.page.waitForFunction(() => window.zoltPage.exitStatus !== undefined, null, { timeout: 60000 });
+  const [hostStatus, guestStatus] = [await hostPeer.exited, await guestPeer.exited];
+  const recordingFile = path.join(folder, `${code}.keys`);
+  await waitForFile(recordingFile);
+  const finalFile = path.join(folder, 'final2.png');
+  let replayStatus = 0;
+  try {
+    execFileSync(Script, ['--final', finalFile, recordingFile], { stdio: 'ignore' });
+  } catch (error) { replayStatus = error.status; }
+  assert.deepEqual([hostStatus, guestStatus], [replayStatus, replayStatus], 'both peers end as the replay does');
+  assert.equal(await watcher.page.evaluate(() => window.zoltPage.exitStatus), replayStatus);
+  const picture = await canvasPixels(watcher.page);
+  picture.rgb = Uint8Array.from(picture.rgb);
+  assert.equal(firstDifference(picture, decodePng(fs.readFileSync(finalFile)), picture.width / Width), null);
   await closeClean(watcher);
 });

@@ -28,6 +28,7 @@ struct PacedClockState {
   int64_t WaitEndUs;  // NeverUs for a key wait
   int64_t EndUs;      // where a replay of a cut recording stops; NeverUs for none
   void (*AtEnd)();
+  const PacedGate* Gate;
 };
 
 PacedClockState Paced;
@@ -101,6 +102,7 @@ void PacedAdvanceTo(int64_t target_us) {
   // been taken at that time after its last whole line), as zolt2-script stops there.
   const bool ends = target_us >= Paced.EndUs;
   if (ends) target_us = Paced.EndUs - 1;
+  while (Paced.Gate != nullptr && target_us > Paced.Gate->LimitUs()) Paced.Gate->WaitForMore();
   ScheduleAdvanceTo(Paced.Due, target_us, nullptr, "zolt2: the replay has no more keys, and the game is paused\n");
   if (ends && Paced.AtEnd != nullptr) Paced.AtEnd();
 }
@@ -119,4 +121,13 @@ bool PacedNextKeyUs(int64_t& time_us) {
 bool PacedEndUs(int64_t& time_us) {
   time_us = Paced.EndUs;
   return time_us != NeverUs;
+}
+
+void PacedSetGate(const PacedGate* gate) { Paced.Gate = gate; }
+
+void PacedAddKey(const ScriptKey& key) { Paced.Due.Keys.push_back(key); }
+
+bool PacedAwaitKey() {
+  while (Paced.Gate != nullptr && NextKeyUs() == NeverUs) Paced.Gate->WaitForMore();
+  return NextKeyUs() != NeverUs;
 }

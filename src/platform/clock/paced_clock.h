@@ -58,6 +58,20 @@ void PacedTickStart();
 void PacedTickStop();
 bool PacedTickRunning();
 int64_t PacedNextTickUs();
+// A limit on a replay's clock from outside (an online match's horizon): the clock never moves
+// past LimitUs(); where it would, WaitForMore() is called, which returns once the limit has
+// moved on or a key was added. With a gate, running out of keys is no end: more may come.
+struct PacedGate {
+  int64_t (*LimitUs)();
+  void (*WaitForMore)();
+};
+// Puts the clock under gate (nullptr: none).
+void PacedSetGate(const PacedGate* gate);
+// Adds a key to a replay's after those it has (its time not before the last one's nor before now).
+void PacedAddKey(const ScriptKey& key);
+// With a gate and no key left, waits until one is added; true when a key is there.
+bool PacedAwaitKey();
+
 // Where a replay of a recording cut off ends; false for none.
 bool PacedEndUs(int64_t& time_us);
 // The time of a replay's next key; false when none is left.

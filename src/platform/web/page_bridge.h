@@ -34,6 +34,9 @@ void zolt_page_replay_copy(char* out);
 // A match begins (1: its tick starts) or ends (0): the page shows the controls of the match or
 // of the setup screen around the picture.
 void zolt_page_match(int playing);
+// Copies the oldest message of the online match that the page holds (at most size bytes) to
+// out; its size, or -1 when there is none.
+int zolt_page_online_next(char* out, int size);
 // The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
 int zolt_page_refused_allocation();
 }

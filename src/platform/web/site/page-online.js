@@ -45,6 +45,7 @@ export function makeOnline() {
     ended: null,     // why the match is over, or null
     refused: null,
     closed: null,    // why the connection closed, or null
+    following: false, // the page's game follows the match (a watcher's)
   };
 }
 
@@ -119,7 +120,7 @@ export function requestOf(action, code, words = []) {
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
 // document, location, WebSocket, clipboard, notice(text), hideNotice(), runWords() the page's run
-// options }.
+// options, follow(words) a run of the game on the match's options, passOn(text) a message to it }.
 // Returns the online object the page keeps.
 export function buildOnline(byId, outside) {
   const online = { state: makeOnline(), byId, outside, line: '' };
@@ -221,7 +222,16 @@ export function connect(online, action, code) {
   socket.addEventListener('message', (event) => {
     if (online.state !== state) return;
     const wasWaiting = state.waiting;
-    const line = takeMessage(state, String(event.data));
+    const text = String(event.data);
+    const line = takeMessage(state, text);
+    // A watcher's game follows the match from its options on.
+    if (state.role === 'watcher') {
+      if (state.following) online.outside.passOn(text);
+      else if (text.startsWith('options')) {
+        state.following = true;
+        online.outside.follow(readMessage(text).words);
+      }
+    }
     if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
     if (line !== null) setLine(online, line);
     // Whom the match waits for, said once as it begins to wait.

@@ -78,8 +78,9 @@ function makePage() {
 
     // ---- the program's run ----
 
-    // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script.
-    start(replay = null) {
+    // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script;
+    // with online ({ words }, the match's options), one that follows the online match.
+    start(replay = null, online = null) {
       page.resetRun(replay);
       const refused = replay ? null : Recording.refusedSetting(params);
       if (refused) {
@@ -92,7 +93,7 @@ function makePage() {
       if (replay) note('REPLAY: ' + replay.name);
       ZoltGame({
         page,
-        arguments: Recording.gameArguments(recording, params),
+        arguments: online ? [...online.words, '--online'] : Recording.gameArguments(recording, params),
         printErr: (line) => page.message(line),
         print: (line) => page.message(line),
         noExitRuntime: true,
@@ -129,6 +130,14 @@ function makePage() {
     wait: (deadline, wantFrame) => Clock.waitFor(clock, deadline, wantFrame),
     wake: () => Clock.wakeWait(clock, 0),
     frameCount: () => clock.frames,
+    // The online match's messages not yet taken by the game, oldest first.
+    onlineMessages: [],
+    onlineNext(heapU8, out, size) {
+      if (page.onlineMessages.length === 0) return -1;
+      const bytes = new TextEncoder().encode(page.onlineMessages.shift()).subarray(0, size);
+      heapU8.set(bytes, out);
+      return bytes.length;
+    },
     keysTaken: 0,         // the presses the game has taken, for the tests
     takeKey() {
       const packed = Keys.takeKey(keys);
@@ -287,6 +296,9 @@ function makePage() {
   });
   page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
     hideNotice: () => Furniture.hideNotice(furniture),
+    // A watcher's page plays the match as its keys come.
+    follow: (words) => { page.onlineMessages = []; page.start(null, { words }); },
+    passOn: (text) => { page.onlineMessages.push(text); page.wake(); },
     runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
