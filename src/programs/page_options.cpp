@@ -26,10 +26,16 @@ bool ApplyReplay(std::string_view, std::string&) {
   return true;
 }
 
-bool Online;  // the page follows an online match
+bool Online;     // the page follows an online match
+int OnlineSeat;  // its seat there, 0 for a watcher's place
 
-bool ApplyOnline(std::string_view, std::string&) {
+bool ApplyOnline(std::string_view value, std::string& error) {
+  if (value != "0" && value != "1" && value != "2") {
+    error = "bad --online (0, 1 or 2 expected)";
+    return false;
+  }
   Online = true;
+  OnlineSeat = value[0] - '0';
   return true;
 }
 
@@ -39,7 +45,7 @@ constexpr std::array<CommandLineOption, 6> PageOptions{{
     LevelOption,
     SeedOption,
     {"--replay", "", "replay the key script the page holds, with its choices", ApplyReplay},
-    {"--online", "", "follow the online match whose keys the page passes on", ApplyOnline},
+    {"--online", "SEAT", "follow the online match whose keys the page passes on, in that seat (0: watch)", ApplyOnline},
 }};
 
 [[noreturn]] void Refuse(const char* what, const std::string& error) {
@@ -84,7 +90,7 @@ void ReadPageOptions(int argc, char** argv) {
   std::string error;
   if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
     if (Replay) StartReplay();
-    if (Online) PageOnlineStart();
+    if (Online) PageOnlineStart(OnlineSeat);
     if (RunOptionsChosen.ColoursGiven)
       ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
     PageRecordingBegin(RunChoicesAsOptions(RunOptionsChosen.Distinct));

@@ -1,8 +1,9 @@
 // The page's online play against a real zolt2-server serving the built site on a loopback port:
 // the page makes a room and shows its code and link, zolt2-script joins it by the code as
-// player 2 and plays, a second page follows the link and watches, and the page, the watcher,
-// the headless peer and the server's recording agree on the match's keys; a page watching two
-// headless peers' whole match plays it live to the same final picture as the recording's replay.
+// player 2, both play, a second page follows the link and watches, and both pages' final
+// pictures, the peer's trace and keys agree with the replay of the server's recording; a page
+// watches two headless peers' match live; a page joins by the typed code and is told whom the
+// match waits for.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -65,7 +66,37 @@ const onlineOf = (page) => page.evaluate(() => {
   return { role: online.state.role, code: online.state.code, keys: online.state.keys, line: online.line };
 });
 
-test('a page makes a room, a headless peer joins by its code, a page follows its link and watches, and all agree', async () => {
+// The canvas's picture, read back from its context (the text screen covers it once the game
+// has ended), as { width, height, rgb }.
+const canvasPixels = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = [];
+  for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+  return { width: canvas.width, height: canvas.height, rgb };
+});
+
+// zolt2-script's replay of the server's recording of room code: { status, trace, final }.
+function replayRecording(code) {
+  const recordingFile = path.join(folder, `${code}.keys`);
+  const trace = path.join(folder, `${code}.replay.trace`);
+  const final = path.join(folder, `${code}.final.png`);
+  let status = 0;
+  try {
+    execFileSync(Script, ['--trace', trace, '--final', final, recordingFile], { stdio: 'ignore' });
+  } catch (error) { status = error.status; }
+  return { status, trace: fs.readFileSync(trace, 'latin1'), final: decodePng(fs.readFileSync(final)) };
+}
+
+// Waits until the page's game has ended, and gives its final picture's first difference from expected.
+async function finalDifference(page, expected) {
+  await page.waitForFunction(() => window.zoltPage.exitStatus !== undefined, null, { timeout: 60000 });
+  const picture = await canvasPixels(page);
+  picture.rgb = Uint8Array.from(picture.rgb);
+  return firstDifference(picture, expected, picture.width / Width);
+}
+
+test('a page hosts and plays a headless peer, a page follows the link and watches, and all see the recording\'s match', async () => {
   // The host's choices on its address are the match's.
   const host = await openGame(browser, url, { query: '?colours=distinct' });
   await host.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url.replace(/\/$/, '') });
@@ -80,63 +111,43 @@ test('a page makes a room, a headless peer joins by its code, a page follows its
   await host.page.waitForFunction(() => document.getElementById('onlinestatus').textContent.endsWith('The link is copied.'));
   assert.equal(await host.page.evaluate(() => navigator.clipboard.readText()), `${url}?room=${code}`);
 
-  // Player 2 steers in the setup screen's only way, Escape, which ends the match for the peer.
+  // Player 2 steers and, with its Escape, leaves the thank-you screen (or ends the match).
   const keysFile = path.join(folder, 'guest.keys');
-  fs.writeFileSync(keysFile, '900 Esc\n');
+  fs.writeFileSync(keysFile, '4600 Right\n5200 s\n6500 Esc\n');
   const trace = path.join(folder, 'guest.trace');
   const guest = startChild(Script, ['--online', `ws://${url.slice('http://'.length)}`, '--join', code, '--trace', trace, keysFile]);
   await waitForLine(guest, /seat 2 [0-9a-f]{32}/);
-  await host.page.waitForFunction(() => window.zoltPage.online.state.started && window.zoltPage.online.state.keys.length === 1,
-    null, { timeout: WaitMs });
-  await guest.exited;
-  const hosted = await onlineOf(host.page);
-  assert.equal(hosted.role, 'host');
-  assert.equal(hosted.keys[0].seat, 2);
-  assert.ok(hosted.keys[0].time >= 900000, 'a key takes effect after it was typed');
+  await host.page.waitForFunction(() => window.zoltPage.online.state.started, null, { timeout: WaitMs });
+  // The host starts the match from the setup screen (after the title's fade), and ends it.
+  await host.page.waitForFunction(() => window.zoltPage.now() > 3200, null, { timeout: WaitMs });
+  await host.page.focus('#screen');
+  await host.page.keyboard.press('Enter');
+  await host.page.waitForFunction(() => window.zoltPage.online.state.keys.some((key) => key.seat === 1), null, { timeout: WaitMs });
 
   // A link with the code after # joins; both seats are taken, so the page watches, and catches up.
   const watcher = await openGame(browser, url, { query: `#room=${code}` });
-  await watcher.page.waitForFunction((count) => window.zoltPage && window.zoltPage.online
-    && window.zoltPage.online.state.role === 'watcher' && window.zoltPage.online.state.keys.length === count,
-    hosted.keys.length, { timeout: WaitMs });
+  await watcher.page.waitForFunction(() => window.zoltPage && window.zoltPage.online
+    && window.zoltPage.online.state.role === 'watcher', null, { timeout: WaitMs });
   assert.equal(await watcher.page.inputValue('#onlinecode'), code);
-  assert.deepEqual((await onlineOf(watcher.page)).keys, hosted.keys);
 
-  // The host leaves: its seat is kept a second, then the match ends for the watcher and the
-  // server writes the recording, whose replay is the peer's own trace and whose keys the pages had.
-  // The watcher's notices as they come and go.
-  await watcher.page.evaluate(() => {
-    const notice = document.getElementById('notice');
-    window.noticesSeen = [];
-    new MutationObserver(() => window.noticesSeen.push(notice.hidden ? null : notice.textContent))
-      .observe(notice, { attributes: true, childList: true, characterData: true, subtree: true });
-  });
-  await closeClean(host);
-  await watcher.page.waitForFunction(() => window.zoltPage.online.line === 'The match is over: player 1 did not come back.',
-    null, { timeout: WaitMs });
-  const notices = await watcher.page.evaluate(() => window.noticesSeen);
-  assert.ok(notices.includes('Waiting: player 1 is gone; the seat is kept for 1 s'), JSON.stringify(notices));
-  assert.equal(notices.at(-1), null, 'the notice goes as the match ends');
-  const recording = await waitForFile(path.join(folder, `${code}.keys`));
+  await host.page.waitForFunction(() => window.zoltPage.now() > 5600, null, { timeout: WaitMs });
+  await host.page.keyboard.press('Escape');
+  const guestStatus = await guest.exited;
+  await waitForFile(path.join(folder, `${code}.keys`));
+  const replay = replayRecording(code);
+  assert.equal(await finalDifference(host.page, replay.final), null, 'the host page\'s final picture');
+  assert.equal(await finalDifference(watcher.page, replay.final), null, 'the watcher page\'s final picture');
+  assert.deepEqual([guestStatus, await host.page.evaluate(() => window.zoltPage.exitStatus)], [replay.status, replay.status]);
+  assert.equal(fs.readFileSync(trace, 'latin1'), replay.trace, 'the peer\'s trace is the replay\'s');
+  const recording = fs.readFileSync(path.join(folder, `${code}.keys`), 'latin1');
   assert.ok(recording.startsWith('#! --colours=distinct\n'), recording);
-  const replayTrace = path.join(folder, 'replay.trace');
-  try {
-    execFileSync(Script, ['--trace', replayTrace, path.join(folder, `${code}.keys`)], { stdio: 'ignore' });
-  } catch { /* the replay ends as the match did, with its status */ }
-  assert.equal(fs.readFileSync(replayTrace, 'latin1'), fs.readFileSync(trace, 'latin1'));
+  const hosted = await onlineOf(host.page);
   const recordedTimes = recording.split('\n').filter((line) => /^\d/.test(line)).map((line) => line.split(' ')[0]);
   assert.deepEqual(recordedTimes, hosted.keys.map((key) => String(key.time / 1000)), recording);
+  assert.deepEqual((await onlineOf(watcher.page)).keys, hosted.keys);
+  assert.deepEqual(hosted.keys.map((key) => key.seat).filter((seat) => seat === 1).length, 2, 'the host\'s Enter and Escape');
+  await closeClean(host);
   await closeClean(watcher);
-});
-
-// The canvas's picture, read back from its context (the text screen covers it once the game
-// has ended), as { width, height, rgb }.
-const canvasPixels = (page) => page.evaluate(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = [];
-  for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
-  return { width: canvas.width, height: canvas.height, rgb };
 });
 
 test('a page that watches two headless peers plays their match live to the recording\'s final picture', async () => {
@@ -153,19 +164,38 @@ test('a page that watches two headless peers plays their match live to the recor
   const watcher = await openGame(browser, url, { query: `?room=${code}` });
   await watcher.page.waitForFunction(() => window.zoltPage && window.zoltPage.online && window.zoltPage.online.state.role === 'watcher',
     null, { timeout: WaitMs });
-  await watcher.page.waitForFunction(() => window.zoltPage.exitStatus !== undefined, null, { timeout: 60000 });
   const [hostStatus, guestStatus] = [await hostPeer.exited, await guestPeer.exited];
-  const recordingFile = path.join(folder, `${code}.keys`);
-  await waitForFile(recordingFile);
-  const finalFile = path.join(folder, 'final2.png');
-  let replayStatus = 0;
-  try {
-    execFileSync(Script, ['--final', finalFile, recordingFile], { stdio: 'ignore' });
-  } catch (error) { replayStatus = error.status; }
-  assert.deepEqual([hostStatus, guestStatus], [replayStatus, replayStatus], 'both peers end as the replay does');
-  assert.equal(await watcher.page.evaluate(() => window.zoltPage.exitStatus), replayStatus);
-  const picture = await canvasPixels(watcher.page);
-  picture.rgb = Uint8Array.from(picture.rgb);
-  assert.equal(firstDifference(picture, decodePng(fs.readFileSync(finalFile)), picture.width / Width), null);
+  await waitForFile(path.join(folder, `${code}.keys`));
+  const replay = replayRecording(code);
+  assert.deepEqual([hostStatus, guestStatus], [replay.status, replay.status], 'both peers end as the replay does');
+  assert.equal(await finalDifference(watcher.page, replay.final), null);
+  assert.equal(await watcher.page.evaluate(() => window.zoltPage.exitStatus), replay.status);
   await closeClean(watcher);
+});
+
+test('a page joins by the typed code and says whom the match waits for until the other side is gone', async () => {
+  const hostKeys = path.join(folder, 'host3.keys');
+  fs.writeFileSync(hostKeys, '60000 Esc\n');
+  const hostPeer = startChild(Script, ['--online', `ws://${url.slice('http://'.length)}`, hostKeys]);
+  const [, code] = await waitForLine(hostPeer, /room (\S+)/);
+  const friend = await openGame(browser, url);
+  await friend.page.waitForFunction(() => window.zoltPage && window.zoltPage.online);
+  await friend.page.click('#online');
+  await friend.page.fill('#onlinecode', code);
+  await friend.page.click('#onlinejoin');
+  await friend.page.waitForFunction(() => window.zoltPage.online.state.started, null, { timeout: WaitMs });
+  assert.equal((await onlineOf(friend.page)).role, 'seat');
+  await friend.page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    window.noticesSeen = [];
+    new MutationObserver(() => window.noticesSeen.push(notice.hidden ? null : notice.textContent))
+      .observe(notice, { attributes: true, childList: true, characterData: true, subtree: true });
+  });
+  hostPeer.kill('SIGKILL');
+  await friend.page.waitForFunction(() => window.zoltPage.online.line === 'The match is over: player 1 did not come back.',
+    null, { timeout: WaitMs });
+  const notices = await friend.page.evaluate(() => window.noticesSeen);
+  assert.ok(notices.includes('Waiting: player 1 is gone; the seat is kept for 1 s'), JSON.stringify(notices));
+  assert.equal(notices.at(-1), null, 'the notice goes as the match ends');
+  await closeClean(friend);
 });

@@ -7,22 +7,32 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/clock/paced_clock.h"
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/online_message.h"
+#include "platform/lockstep/state_hash.h"
 #include "platform/web/page_bridge.h"
 
 namespace {
 
 struct PageOnlineState {
   bool Active;
+  int Seat;    // 1 or 2; 0 for a watcher
   bool Ended;  // the match is over or broke its order: the clock goes no further
   LockstepLog Log;
+  uint64_t SentKeys;
+  uint64_t Moves;
 };
 
 PageOnlineState Online;
 
 double PageClockMs() { return zolt_page_now_ms(); }
+
+void Send(const OnlineMessage& message) {
+  const std::string text = EncodeMessage(message);
+  zolt_page_online_send(text.data(), static_cast<int>(text.size()));
+}
 
 void Stop(const std::string& why) {
   std::fprintf(stderr, "The online match stopped: %s\n", why.c_str());
@@ -74,12 +84,43 @@ constexpr PacedGate OnlineGate{LimitUs, WaitForMore};
 
 }  // namespace
 
-void PageOnlineStart() {
+void PageOnlineStart(int seat) {
   Online = PageOnlineState{};
   Online.Active = true;
+  Online.Seat = seat;
   PacedClockStart(true, {}, PageClockMs);
   PacedSetGate(&OnlineGate);
   TakeMessages();
 }
 
-bool PageOnlineActive() { return Online.Active; }
+bool PageOnlineSeat() { return Online.Active && Online.Seat != 0; }
+
+void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code) {
+  if (!PageOnlineSeat() || Online.Ended) return;
+  OnlineMessage m;
+  m.Kind = MessageKind::Key;
+  m.Key = ScriptKeyAt(0, kind, code);
+  m.Number = ++Online.SentKeys;
+  Send(m);
+}
+
+// The same moves and hashes as zolt2-script's peer: one at each frame barrier, of the picture
+// and the palette.
+void PageOnlineNoteFrame() {
+  if (!PageOnlineSeat() || Online.Ended) return;
+  ++Online.Moves;
+  uint64_t hash = HashStateBytes(StateHashSeed, SurfacePixels(), size_t{640} * 480);
+  hash = HashStateBytes(hash, DacRegisters(), size_t{256} * 3);
+  OnlineMessage m;
+  m.Kind = MessageKind::Hash;
+  m.Number = Online.Moves;
+  m.Hash = hash;
+  Send(m);
+}
+
+void PageOnlineEnd() {
+  if (!PageOnlineSeat() || Online.Ended) return;
+  OnlineMessage m;
+  m.Kind = MessageKind::Done;
+  Send(m);
+}

@@ -45,7 +45,7 @@ export function makeOnline() {
     ended: null,     // why the match is over, or null
     refused: null,
     closed: null,    // why the connection closed, or null
-    following: false, // the page's game follows the match (a watcher's)
+    following: false, // the page's game follows the match
   };
 }
 
@@ -120,7 +120,8 @@ export function requestOf(action, code, words = []) {
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
 // document, location, WebSocket, clipboard, notice(text), hideNotice(), runWords() the page's run
-// options, follow(words) a run of the game on the match's options, passOn(text) a message to it }.
+// options, follow(words, seat) a run of the game on the match's options in that seat (0: a
+// watcher's), passOn(text) a message to it }.
 // Returns the online object the page keeps.
 export function buildOnline(byId, outside) {
   const online = { state: makeOnline(), byId, outside, line: '' };
@@ -192,6 +193,12 @@ export function buildOnline(byId, outside) {
 // Whether a key press is for the panel's code field, not the game.
 export function isOnlineFieldKey(event) { return !!event.target && event.target.id === 'onlinecode'; }
 
+// Sends a message of the page's seat (its keys, hashes and end) while the connection is open.
+export function sendOnline(online, text) {
+  const socket = online.state.socket;
+  if (socket && socket.readyState === 1) socket.send(text);
+}
+
 function showBox(online, shown) {
   online.byId('onlinebox').hidden = !shown;
   online.byId('online').setAttribute('aria-expanded', String(shown));
@@ -224,13 +231,15 @@ export function connect(online, action, code) {
     const wasWaiting = state.waiting;
     const text = String(event.data);
     const line = takeMessage(state, text);
-    // A watcher's game follows the match from its options on.
-    if (state.role === 'watcher') {
-      if (state.following) online.outside.passOn(text);
-      else if (text.startsWith('options')) {
-        state.following = true;
-        online.outside.follow(readMessage(text).words);
-      }
+    // The page's game follows the match: the host's on its own options as the room is made,
+    // the friend's and a watcher's on the match's options.
+    if (state.following) online.outside.passOn(text);
+    else if (state.role === 'host') {
+      state.following = true;
+      online.outside.follow(online.outside.runWords(), 1);
+    } else if (text.startsWith('options')) {
+      state.following = true;
+      online.outside.follow(readMessage(text).words, state.seat);
     }
     if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
     if (line !== null) setLine(online, line);

@@ -79,7 +79,8 @@ function makePage() {
     // ---- the program's run ----
 
     // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script;
-    // with online ({ words }, the match's options), one that follows the online match.
+    // with online ({ words, seat }: the match's options, the page's seat or 0), one that follows
+    // the online match.
     start(replay = null, online = null) {
       page.resetRun(replay);
       const refused = replay ? null : Recording.refusedSetting(params);
@@ -93,7 +94,7 @@ function makePage() {
       if (replay) note('REPLAY: ' + replay.name);
       ZoltGame({
         page,
-        arguments: online ? [...online.words, '--online'] : Recording.gameArguments(recording, params),
+        arguments: online ? [...online.words, '--online', String(online.seat)] : Recording.gameArguments(recording, params),
         printErr: (line) => page.message(line),
         print: (line) => page.message(line),
         noExitRuntime: true,
@@ -132,6 +133,7 @@ function makePage() {
     frameCount: () => clock.frames,
     // The online match's messages not yet taken by the game, oldest first.
     onlineMessages: [],
+    onlineSend: (text) => Online.sendOnline(page.online, text),
     onlineNext(heapU8, out, size) {
       if (page.onlineMessages.length === 0) return -1;
       const bytes = new TextEncoder().encode(page.onlineMessages.shift()).subarray(0, size);
@@ -297,7 +299,7 @@ function makePage() {
   page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
     hideNotice: () => Furniture.hideNotice(furniture),
     // A watcher's page plays the match as its keys come.
-    follow: (words) => { page.onlineMessages = []; page.start(null, { words }); },
+    follow: (words, seat) => { page.onlineMessages = []; page.start(null, { words, seat }); },
     passOn: (text) => { page.onlineMessages.push(text); page.wake(); },
     runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
