@@ -299,7 +299,12 @@ function makePage() {
   page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
     hideNotice: () => Furniture.hideNotice(furniture),
     // A watcher's page plays the match as its keys come.
-    follow: (words, seat) => { page.onlineMessages = []; page.start(null, { words, seat }); },
+    // (Before the game's script has loaded, its first run is this one.)
+    follow: (words, seat) => {
+      page.onlineMessages = [];
+      page.pendingOnline = { words, seat };
+      if (typeof ZoltGame === 'function') page.start(null, page.pendingOnline);
+    },
     passOn: (text) => { page.onlineMessages.push(text); page.wake(); },
     runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
@@ -385,7 +390,7 @@ function boot() {
   keepOffline();
   const script = document.createElement('script');
   script.src = 'zolt2-web.js';
-  script.onload = () => page.start();
+  script.onload = () => page.start(null, page.online.state.following ? page.pendingOnline : null);
   script.onerror = () => page.fail('The game could not be loaded (zolt2-web.js is missing).');
   document.body.appendChild(script);
 }
