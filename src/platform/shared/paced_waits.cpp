@@ -23,9 +23,9 @@ void PacedWaitForTick(PacedRealWait wait_until) {
 
 void ReplayWaitForKey(PacedRealWait wait_until) {
   int64_t key_us = 0;
-  // A recording cut off ends at its last whole line: the wait lasts until then.
   // An online match's next key may be still to come.
   PacedAwaitKey();
+  // A recording cut off ends at its last whole line: the wait lasts until then.
   if (!PacedNextKeyUs(key_us) && PacedEndUs(key_us)) {
     wait_until(PacedDeadline(key_us));
     PacedAdvanceTo(key_us);
