@@ -1,6 +1,6 @@
 // The page's online play against a real zolt2-server serving the built site on a loopback port:
 // the page makes a room and shows its code and link, zolt2-script joins it by the code as
-// player 2, both play, a second page follows the link and watches, and both pages' final
+// player 2, both type keys, a second page follows the link and watches, and both pages' final
 // pictures, the peer's trace and keys agree with the replay of the server's recording; a page
 // watches two headless peers' match live; a page joins by the typed code and is told whom the
 // match waits for.
@@ -96,7 +96,7 @@ async function finalDifference(page, expected) {
   return firstDifference(picture, expected, picture.width / Width);
 }
 
-test('a page hosts and plays a headless peer, a page follows the link and watches, and all see the recording\'s match', async () => {
+test('a page hosts a headless peer and sends its keys, a page follows the link and watches, and both end as the recording', async () => {
   // The host's choices on its address are the match's.
   const host = await openGame(browser, url, { query: '?colours=distinct' });
   await host.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url.replace(/\/$/, '') });
