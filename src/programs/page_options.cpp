@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/message_text.h"
+#include "platform/web/web_online.h"
 #include "platform/web/web_recording.h"
 #include "programs/command_line_table.h"
 #include "programs/run_options.h"
@@ -25,12 +26,26 @@ bool ApplyReplay(std::string_view, std::string&) {
   return true;
 }
 
-constexpr std::array<CommandLineOption, 5> PageOptions{{
+bool Online;     // the page follows an online match
+int OnlineSeat;  // its seat there, 0 for a watcher's place
+
+bool ApplyOnline(std::string_view value, std::string& error) {
+  if (value != "0" && value != "1" && value != "2") {
+    error = "bad --online (0, 1 or 2 expected)";
+    return false;
+  }
+  Online = true;
+  OnlineSeat = value[0] - '0';
+  return true;
+}
+
+constexpr std::array<CommandLineOption, 6> PageOptions{{
     ColoursOption,
     ComputerOption,
     LevelOption,
     SeedOption,
     {"--replay", "", "replay the key script the page holds, with its choices", ApplyReplay},
+    {"--online", "SEAT", "follow the online match whose keys the page passes on, in that seat (0: watch)", ApplyOnline},
 }};
 
 [[noreturn]] void Refuse(const char* what, const std::string& error) {
@@ -75,6 +90,7 @@ void ReadPageOptions(int argc, char** argv) {
   std::string error;
   if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
     if (Replay) StartReplay();
+    if (Online) PageOnlineStart(OnlineSeat);
     if (RunOptionsChosen.ColoursGiven)
       ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
     PageRecordingBegin(RunChoicesAsOptions(RunOptionsChosen.Distinct));

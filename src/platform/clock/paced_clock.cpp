@@ -141,3 +141,4 @@ bool PacedEndUs(int64_t& time_us) {
   time_us = Paced.EndUs;
   return time_us != NeverUs;
 }
+

@@ -23,17 +23,12 @@ void PacedWaitForTick(PacedRealWait wait_until) {
 
 namespace {
 
-// Under a gate a key may still come: the clock moves with the limit, paced to the real clock,
-// until one has.
-void AwaitGatedKey(const PacedGate& gate, PacedRealWait wait_until) {
+// Under a gate a key may still come: the clock stands where it is until the match brings one,
+// then the replay's wait paces it to that key's time. (Moving it on to each new limit meanwhile
+// would run a late joiner's clock in real time behind a match it has to catch up with.)
+void AwaitGatedKey(const PacedGate& gate) {
   int64_t key_us = 0;
   while (!PacedNextKeyUs(key_us)) {
-    const int64_t limit = gate.LimitUs();
-    if (limit > PacedNowUs()) {
-      wait_until(PacedDeadline(limit));
-      PacedAdvanceTo(limit);
-      continue;
-    }
     if (!PacedTickRunning()) gate.NoteKeyWait();
     gate.WaitForMore();
   }
@@ -43,7 +38,7 @@ void AwaitGatedKey(const PacedGate& gate, PacedRealWait wait_until) {
 
 void ReplayWaitForKey(PacedRealWait wait_until) {
   int64_t key_us = 0;
-  if (const PacedGate* gate = PacedClockGate()) AwaitGatedKey(*gate, wait_until);
+  if (const PacedGate* gate = PacedClockGate()) AwaitGatedKey(*gate);
   // A recording cut off ends at its last whole line: the wait lasts until then.
   if (!PacedNextKeyUs(key_us) && PacedEndUs(key_us)) {
     wait_until(PacedDeadline(key_us));

@@ -37,6 +37,11 @@ void zolt_page_match(int playing);
 // The players' colours on the screen, each 0xRRGGBB: the page's legend of the keys and its touch
 // controls wear them.
 void zolt_page_colours(int player1_rgb, int player2_rgb);
+// Copies the oldest message of the online match that the page holds (at most size bytes) to
+// out; its size, or -1 when there is none.
+int zolt_page_online_next(char* out, int size);
+// Sends a message of the page's seat (size bytes of text) to the server.
+void zolt_page_online_send(const char* text, int size);
 // The heap request the page asks to be refused (its "refuse-alloc" setting); 0: none.
 int zolt_page_refused_allocation();
 }

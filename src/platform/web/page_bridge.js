@@ -19,5 +19,7 @@ mergeInto(LibraryManager.library, {
   zolt_page_replay_copy: function (out) { HEAPU8.set(Module.page.replayBytes, out); },
   zolt_page_match: function (playing) { Module.page.match(playing !== 0); },
   zolt_page_colours: function (player1_rgb, player2_rgb) { Module.page.colours(player1_rgb, player2_rgb); },
+  zolt_page_online_next: function (out, size) { return Module.page.onlineNext(HEAPU8, out, size); },
+  zolt_page_online_send: function (text, size) { Module.page.onlineSend(UTF8ToString(text, size)); },
   zolt_page_refused_allocation: function () { return Module.page.refusedAllocation(); },
 });

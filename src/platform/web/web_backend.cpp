@@ -15,6 +15,7 @@
 #include "platform/shared/paced_waits.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_online.h"
 #include "platform/web/web_pads.h"
 #include "platform/web/web_recording.h"
 #include "platform/web/web_screen.h"
@@ -71,6 +72,7 @@ void WebSurfaceChanged() { ShowIfDue(); }
 // Shows the surface at the start of the next animation frame that may show one. A frame shown
 // by a wait on the way (the waits show what is due) is as good: the image is on the screen then.
 void WebFrameBarrier() {
+  PageOnlineNoteFrame();
   while (WantsFrame()) {
     if (ScreenMayShow()) {
       ScreenShow();
@@ -145,6 +147,7 @@ void WebWriteText(std::string_view text) { zolt_page_write_text(text.data(), sta
 // would throw out of the resumed wait, an error on the page's console.
 [[noreturn]] void WebExit(int status) {
   PageRecordingEnd(status);
+  PageOnlineEnd();
   zolt_page_exit(status);
   for (;;) zolt_page_wait(INFINITY, 0);
 }

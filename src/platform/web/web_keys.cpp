@@ -9,6 +9,7 @@
 #include "platform/shared/replay_input.h"
 #include "platform/shared/window_key_rule.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/web_online.h"
 #include "platform/web/web_recording.h"
 
 namespace {
@@ -32,6 +33,13 @@ void TakeKey(int packed) {
   KeyAction action =
       TranslateKeyUsage(packed & PackedKey::UsageMask, ModifiersOf(packed), (packed & PackedKey::Repeat) != 0);
   if (action.Kind == KeyActionKind::None) action = TextAction(packed);
+  // An online seat's keys go to the server, and come back stamped as the match's.
+  if (PageOnlineSeat()) {
+    if (action.Kind == KeyActionKind::Code) PageOnlineSendKey(ScriptKeyKind::Ordinary, action.Value);
+    if (action.Kind == KeyActionKind::Extended) PageOnlineSendKey(ScriptKeyKind::Extended, action.Value);
+    if (action.Kind == KeyActionKind::Break) PageOnlineSendKey(ScriptKeyKind::Break, 0);
+    return;
+  }
   if (PageReplays() && ReplayDrops(ReplayInputOf(action))) return;
   switch (action.Kind) {
     // A full queue drops the key, as a PC's keyboard buffer does.

@@ -1,9 +1,12 @@
 // The paced virtual clock of a recording or a replay, in-process: a replay's keys and the tick
-// fall due as zolt2-script's clock delivers them, a break lands inside the wait it ended, and
-// tick waits keep their pace.
+// fall due as zolt2-script's clock delivers them, a break lands inside the wait it ended, tick
+// waits keep their pace, and an online match's horizon holds the clock back.
 #include "platform/clock/paced_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -104,3 +107,50 @@ TEST_F(PacedClock, TickWaitsKeepThePaceAndADelayCountsFromItsStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// An online match standing in for the server: each wait for more gives the next of its steps,
+// a key added or a horizon moved on, and notes the time the clock stood at.
+struct GateScript {
+  int64_t HorizonUs = 0;
+  std::vector<std::pair<int64_t, int64_t>> Steps;  // (key time or -1, horizon after)
+  size_t NextStep = 0;
+  std::vector<int64_t> StoodAtUs;
+};
+GateScript Gate;
+
+int64_t GateLimitUs() { return Gate.HorizonUs - 1; }
+
+void GateWaitForMore() {
+  Gate.StoodAtUs.push_back(PacedNowUs());
+  ASSERT_LT(Gate.NextStep, Gate.Steps.size()) << "the clock waited with nothing left to come";
+  const auto [key_us, horizon_us] = Gate.Steps[Gate.NextStep++];
+  if (key_us >= 0) PacedAddKey(ScriptKeyAt(key_us, ScriptKeyKind::Ordinary, 'k'));
+  Gate.HorizonUs = horizon_us;
+}
+
+void GateKeyWait() {}
+
+constexpr PacedGate TestGate{GateLimitUs, GateWaitForMore, GateKeyWait};
+
+}  // namespace
+
+TEST_F(PacedClock, AGatedClockMovesUpToTheHorizonAndWaitsThereForItToMoveOn) {
+  Gate = GateScript{};
+  Gate.HorizonUs = 50000;
+  Gate.Steps = {{-1, 100000}, {-1, 150000}, {-1, 400000}};
+  PacedClockStart(true, {}, TestClock);
+  PacedSetGate(&TestGate);
+  // A move to 140 ms waits twice, each time standing just short of the horizon it had.
+  PacedAdvanceTo(140000);
+  EXPECT_EQ(PacedNowUs(), 140000);
+  EXPECT_EQ(Gate.StoodAtUs, (std::vector<int64_t>{49999, 99999}));
+  // A key of the match added before the horizon is read on the way past it.
+  PacedAddKey(ScriptKeyAt(145000, ScriptKeyKind::Ordinary, 'k'));
+  PacedAdvanceTo(300000);
+  EXPECT_EQ(Gate.StoodAtUs, (std::vector<int64_t>{49999, 99999, 149999}));
+  EXPECT_EQ(PacedNowUs(), 300000);
+  EXPECT_EQ(ReadKey(), 'k');
+  PacedSetGate(nullptr);
+}

@@ -5,6 +5,7 @@
 
 #include "fake_backend.h"
 #include "platform/console.h"
+#include "platform/web/web_online.h"
 
 FakePageRecord FakePage;
 
@@ -35,3 +36,8 @@ void zolt_page_record(const char* text, int size) { FakePage.Recorded.append(tex
 int zolt_page_replay_size() { return FakePage.HoldsReplay ? static_cast<int>(FakePage.Replay.size()) : -1; }
 
 void zolt_page_replay_copy(char* out) { std::memcpy(out, FakePage.Replay.data(), FakePage.Replay.size()); }
+
+// The key tests play no online match: the page never holds a seat.
+bool PageOnlineSeat() { return false; }
+
+void PageOnlineSendKey(ScriptKeyKind, uint8_t) {}

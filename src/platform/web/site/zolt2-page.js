@@ -1,13 +1,15 @@
 // The page around the game: it starts the WebAssembly module and stands in for the PC around it,
 // wiring the page's parts (the clock, the keys, the pads, the sound, the picture, the recording,
-// the furniture, the legend of the keys, the buttons and the touch controls) into the one object
-// the module calls through page_bridge.js. A key script dropped on the page (or chosen with its
-// button) is replayed in a new run, once the player agrees when it would end a match.
+// the furniture, the legend of the keys, the buttons, the touch controls and online play) into
+// the one object the module calls through page_bridge.js. A key script dropped on the page (or
+// chosen with its button) is replayed in a new run, once the player agrees when it would end a
+// match.
 import * as Buttons from './page-buttons.js';
 import * as Clock from './page-clock.js';
 import * as Furniture from './page-furniture.js';
 import * as Keys from './page-keys.js';
 import * as Legend from './page-legend.js';
+import * as Online from './page-online.js';
 import * as Pads from './page-pads.js';
 import * as Picture from './page-picture.js';
 import * as Recording from './page-recording.js';
@@ -77,8 +79,10 @@ function makePage() {
 
     // ---- the program's run ----
 
-    // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script.
-    start(replay = null) {
+    // Starts a run of the game; with replay ({ name, bytes }), one that replays that key script;
+    // with online ({ words, seat }: the match's options, the page's seat or 0), one that follows
+    // the online match.
+    start(replay = null, online = null) {
       page.resetRun(replay);
       const refused = replay ? null : Recording.refusedSetting(params);
       if (refused) {
@@ -91,7 +95,7 @@ function makePage() {
       if (replay) note('REPLAY: ' + replay.name);
       ZoltGame({
         page,
-        arguments: Recording.gameArguments(recording, params),
+        arguments: online ? [...online.words, '--online', String(online.seat)] : Recording.gameArguments(recording, params),
         printErr: (line) => page.message(line),
         print: (line) => page.message(line),
         noExitRuntime: true,
@@ -128,6 +132,15 @@ function makePage() {
     wait: (deadline, wantFrame) => Clock.waitFor(clock, deadline, wantFrame),
     wake: () => Clock.wakeWait(clock, 0),
     frameCount: () => clock.frames,
+    // The online match's messages not yet taken by the game, oldest first.
+    onlineMessages: [],
+    onlineSend: (text) => Online.sendOnline(page.online, text),
+    onlineNext(heapU8, out, size) {
+      if (page.onlineMessages.length === 0) return -1;
+      const bytes = new TextEncoder().encode(page.onlineMessages.shift()).subarray(0, size);
+      heapU8.set(bytes, out);
+      return bytes.length;
+    },
     keysTaken: 0,         // the presses the game has taken, for the tests
     takeKey() {
       const packed = Keys.takeKey(keys);
@@ -144,7 +157,7 @@ function makePage() {
       page.wake();
     },
     // Keys that belong to the page's own buttons while one has the focus (Tab, Enter, Space).
-    furnitureKey: (event) => Furniture.isFurnitureKey(event),
+    furnitureKey: (event) => Furniture.isFurnitureKey(event) || Online.isOnlineFieldKey(event),
     readPads: (heap32, index) => Pads.readPads(pads, heap32, index),
 
     // ---- the page's own keys, which never reach the game ----
@@ -292,6 +305,17 @@ function makePage() {
     mute: () => { Sound.toggleMute(sound); page.showButtons(); },
     volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
   });
+  page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
+    hideNotice: () => Furniture.hideNotice(furniture),
+    // A watcher's page plays the match as its keys come.
+    // (Before the game's script has loaded, its first run is this one.)
+    follow: (words, seat) => {
+      page.onlineMessages = [];
+      page.pendingOnline = { words, seat };
+      if (typeof ZoltGame === 'function') page.start(null, page.pendingOnline);
+    },
+    passOn: (text) => { page.onlineMessages.push(text); page.wake(); },
+    runWords: () => Recording.gameArguments(Recording.makeRecording(), params) });
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
   return page;
@@ -375,7 +399,7 @@ function boot() {
   keepOffline();
   const script = document.createElement('script');
   script.src = 'zolt2-web.js';
-  script.onload = () => page.start();
+  script.onload = () => page.start(null, page.online.state.following ? page.pendingOnline : null);
   script.onerror = () => page.fail('The game could not be loaded (zolt2-web.js is missing).');
   document.body.appendChild(script);
 }

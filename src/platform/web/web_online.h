@@ -1,0 +1,18 @@
+// The page following an online match: the match's keys and horizon, from the server through the
+// page's connection, move its paced clock as a replay's keys do, and hold it before the horizon.
+#pragma once
+#include <cstdint>
+
+#include "platform/clock/script_key.h"
+
+// Starts the paced clock as a replay of the match's keys, none yet, gated by the horizon; seat
+// 1 or 2 is the page's own seat, 0 a watcher's place.
+void PageOnlineStart(int seat);
+// Whether the run takes a seat of an online match: its keys go to the server, not the queue.
+bool PageOnlineSeat();
+// A key typed at the seat goes to the server, which stamps its time for both peers.
+void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code);
+// A frame is shown (the frame barrier): its move number and hash go to the server.
+void PageOnlineNoteFrame();
+// The program ends: the server is told.
+void PageOnlineEnd();
