@@ -9,6 +9,9 @@
 // FNV-1a, 64 bits, over size bytes, going on from hash (start with StateHashSeed).
 constexpr uint64_t StateHashSeed = 0xcbf29ce484222325ull;
 uint64_t HashStateBytes(uint64_t hash, const uint8_t* bytes, size_t size);
+// The hash of the game as a peer shows it now: its picture (640 x 480) and its palette, the same
+// on every machine that played the same keys.
+uint64_t HashShownState();
 
 // A seat's hashes not yet compared are kept up to this many moves ahead of the other seat's.
 constexpr size_t HashLedgerDepth = 512;

@@ -266,8 +266,7 @@ std::string OnlineWaitingNote() {
 void NoteOnlineFrame() {
   if (!Peer.Active || !Peer.Seat || Peer.Ended) return;
   ++Peer.Moves;
-  uint64_t hash = HashStateBytes(StateHashSeed, SurfacePixels(), size_t{640} * 480);
-  hash = HashStateBytes(hash, DacRegisters(), size_t{256} * 3);
+  uint64_t hash = HashShownState();
   if (Peer.Moves == Peer.PerturbedMove) hash ^= 1;
   OnlineMessage m;
   m.Kind = MessageKind::Hash;

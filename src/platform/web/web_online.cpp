@@ -112,8 +112,7 @@ void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code) {
 void PageOnlineNoteFrame() {
   if (!PageOnlineSeat() || Online.Ended) return;
   ++Online.Moves;
-  uint64_t hash = HashStateBytes(StateHashSeed, SurfacePixels(), size_t{640} * 480);
-  hash = HashStateBytes(hash, DacRegisters(), size_t{256} * 3);
+  const uint64_t hash = HashShownState();
   OnlineMessage m;
   m.Kind = MessageKind::Hash;
   m.Number = Online.Moves;
