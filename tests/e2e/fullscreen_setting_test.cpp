@@ -44,6 +44,17 @@ class FullScreenGame : public DesktopGame {
     }
   }
 
+  // Waits (StateDeadline at most) for the settings file to hold text, which the game writes once
+  // it has asked for the change the window manager then grants; what the file holds at the end.
+  std::string AwaitSettingsText(const std::string& text) const {
+    const auto give_up = std::chrono::steady_clock::now() + StateDeadline;
+    for (;;) {
+      std::string held = ReadFile(File);
+      if (held == text || std::chrono::steady_clock::now() >= give_up) return held;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
   // Waits for the setup screen, which the window manager's sizes scale and blend: until two
   // screenshots 300 ms apart are the same (the title's fade changes the picture every tick).
   void AwaitSettledScreen() {
@@ -78,7 +89,7 @@ TEST_F(FullScreenGame, TheSettingStartsInFullScreenAndTheKeysKeepTheirChoice) {
   FocusGame();
   Key("alt+Return");
   EXPECT_TRUE(AwaitFullScreen(false)) << "Alt+Enter did not leave full screen";
-  EXPECT_EQ(ReadFile(File), "fullscreen = off\n");
+  EXPECT_EQ(AwaitSettingsText("fullscreen = off\n"), "fullscreen = off\n");
   EndOnTheSetupScreen();
 
   // The next run starts in a window, and F11 goes to full screen, kept in the file.
@@ -89,7 +100,7 @@ TEST_F(FullScreenGame, TheSettingStartsInFullScreenAndTheKeysKeepTheirChoice) {
   FocusGame();
   Key("F11");
   EXPECT_TRUE(AwaitFullScreen(true)) << "F11 did not go to full screen";
-  EXPECT_EQ(ReadFile(File), "fullscreen = on\n");
+  EXPECT_EQ(AwaitSettingsText("fullscreen = on\n"), "fullscreen = on\n");
   EndOnTheSetupScreen();
 
   // --window for one run: a window, and the file as it was.
