@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 
 class DamagedRecording : public DesktopGame {
  protected:
-  // Starts a recorded game into path and plays: Enter, then a turn or a warp every 350 ms.
+  // Starts a recorded game into path and plays: Enter, then once the first round shows, a turn or
+  // a warp every 350 ms (a player's pace, not a wait for anything).
   void StartAndPlay(const fs::path& path, int keys) {
     StartGame({"SDL_AUDIODRIVER=dummy"}, {"--record", path.string()});
     ASSERT_FALSE(HasFatalFailure());
@@ -32,7 +33,8 @@ class DamagedRecording : public DesktopGame {
     AwaitSetupScreen();
     ASSERT_FALSE(HasFailure());
     X("xdotool key Return");
-    std::this_thread::sleep_for(2200ms);
+    AwaitFirstRound();
+    ASSERT_FALSE(HasFailure());
     const char* turns[] = {"z", "Left", "Tab", "s", "Up", "x", "Right", "a"};
     for (int i = 0; i < keys; ++i) {
       X(std::string("xdotool key ") + turns[i % 8]);
