@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/move_search.h"
 #include "frozen_hard.h"
 #include "in_process_game.h"
 
@@ -69,6 +70,35 @@ Setting ReadSetting(int argc, char** argv) {
   return s;
 }
 
+// The easy level's slips over all its decisions: each easy side plays through a stand-in that
+// steps aside for the level itself and counts what the decision's notes say.
+struct EasyTally {
+  int64_t Decisions, InSight, Missed, TurnsDue, Late, Crashes, MissedCrashes;
+};
+EasyTally Easy;
+
+ComputerDecision DecideAndTallyEasy(uint8_t player) {
+  const ComputerStandIn self = ComputerStandIns[player];
+  ComputerStandIns[player] = ComputerStandIn{};
+  const ComputerDecision decision = DecideComputerMove(player);
+  ComputerStandIns[player] = self;
+  HeadMove safe[5];
+  const int count = SafeMoves(player, safe);
+  bool crashes = count > 0;
+  for (int m = 0; m < count; ++m) crashes = crashes && !(safe[m].Towards == decision.Move.Towards && safe[m].Warp == decision.Move.Warp);
+  const EasyNotes& notes = decision.Easy;
+  Easy.Decisions += 1;
+  Easy.InSight += notes.DangerInSight;
+  Easy.Missed += notes.MissedDanger;
+  Easy.TurnsDue += notes.TurnDue;
+  Easy.Late += notes.TurnedLate;
+  Easy.Crashes += crashes;
+  Easy.MissedCrashes += crashes && notes.MissedDanger;
+  return decision;
+}
+
+double Percent(int64_t part, int64_t whole) { return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0; }
+
 // The setup keys for the sizes, Enter, the random steerer's keys if it plays, and a key for
 // the thank-you screen far beyond the match's end.
 std::string MatchScript(const Setting& s, int human, uint64_t seed) {
@@ -115,6 +145,9 @@ int main(int argc, char** argv) {
     } else if (s.Opponent != "random") {
       computer.Plays[other] = FindComputerLevel(s.Opponent, computer.Levels[other]);
     }
+    for (int p = 0; p < 2; ++p)
+      if (computer.Plays[p] && computer.StandIns[p].Decide == nullptr && computer.Levels[p] == ComputerLevel::Easy)
+        computer.StandIns[p] = ComputerStandIn{nullptr, DecideAndTallyEasy};
     computer.Seed = seed;
     const GameRun run = PlayScriptInProcess(MatchScript(s, other, seed), options, computer);
     if (!run.Error.empty()) Usage(run.Error);
@@ -150,4 +183,10 @@ int main(int argc, char** argv) {
               s.Opponent.c_str(), static_cast<long long>(rounds_won[1]),
               decided > 0 ? 100.0 * static_cast<double>(rounds_won[0]) / static_cast<double>(decided) : 0.0,
               static_cast<long long>(decided));
+  if (Easy.Decisions > 0)
+    std::printf("easy's slips: %lld decisions; a ball in sight at %lld, missed at %lld (%.1f %%); turns due %lld, late %lld "
+                "(%.1f %%); avoidable crashes %lld (%lld at a missed ball, the rest late turns)\n",
+                static_cast<long long>(Easy.Decisions), static_cast<long long>(Easy.InSight), static_cast<long long>(Easy.Missed),
+                Percent(Easy.Missed, Easy.InSight), static_cast<long long>(Easy.TurnsDue), static_cast<long long>(Easy.Late),
+                Percent(Easy.Late, Easy.TurnsDue), static_cast<long long>(Easy.Crashes), static_cast<long long>(Easy.MissedCrashes));
 }

@@ -3,6 +3,7 @@
 
 #include "computer/ball_index.h"
 #include "computer/computer_choice.h"
+#include "computer/easy_level.h"
 #include "computer/move_search.h"
 #include "computer/sample_grid.h"
 #include "state/game_state.h"
@@ -37,30 +38,6 @@ SearchBudget BudgetOf(ComputerLevel level) {
   return SearchBudget{0, 0};
 }
 
-// Easy: it never steers into a ball it can see one move ahead, but it looks no further, never
-// warps by choice, and now and then turns for no reason; so it boxes itself in.
-constexpr uint64_t EasyWanderChance = 12;  // in a hundred decisions
-
-ComputerDecision DecideEasily(uint8_t player) {
-  HeadMove safe[5];
-  const int count = SafeMoves(player, safe);
-  const Heading current = HeadingOf(Motion[player]);
-  ComputerDecision decision{HeadMove{current, false}, 0, 0, count};
-  if (count == 0) return decision;
-  int turns[5];
-  int turn_count = 0;
-  bool straight_safe = false;
-  for (int m = 0; m < count; ++m) {
-    if (safe[m].Warp) continue;
-    if (safe[m].Towards == current) straight_safe = true;
-    turns[turn_count++] = m;
-  }
-  const bool wander = NextChoice(player) % 100 < EasyWanderChance;
-  if (straight_safe && !wander) return decision;
-  decision.Move = turn_count > 0 ? safe[turns[PickBelow(player, turn_count)]] : safe[0];
-  return decision;
-}
-
 }  // namespace
 
 void PrepareComputerPlayers() {
@@ -71,6 +48,7 @@ void PrepareComputerPlayers() {
     ChoiceState[p] = ComputerSeed * 2 + static_cast<uint64_t>(p);
     NextChoice(static_cast<uint8_t>(p));
   }
+  ResetEasyLevel();
   for (const ComputerStandIn& stand_in : ComputerStandIns)
     if (stand_in.Prepare != nullptr) stand_in.Prepare();
 }
@@ -78,10 +56,14 @@ void PrepareComputerPlayers() {
 ComputerDecision DecideComputerMove(uint8_t player) {
   if (ComputerStandIns[player].Decide != nullptr) return ComputerStandIns[player].Decide(player);
   FollowBallList();
-  if (ComputerLevels[player] == ComputerLevel::Easy) return DecideEasily(player);
+  if (ComputerLevels[player] == ComputerLevel::Easy) {
+    const EasyMove easy = DecideEasily(player, NextChoice);
+    HeadMove safe_moves[5];
+    return ComputerDecision{easy.Move, 0, 0, SafeMoves(player, safe_moves), easy.Notes};
+  }
   Choosing = player;
   const SearchResult found = SearchMove(player, BudgetOf(ComputerLevels[player]), TieBreak);
-  return ComputerDecision{found.Move, found.Depth, found.Visits, found.SafeMoveCount};
+  return ComputerDecision{found.Move, found.Depth, found.Visits, found.SafeMoveCount, EasyNotes{}};
 }
 
 void ResetComputerPlayer() {
@@ -90,4 +72,5 @@ void ResetComputerPlayer() {
   ComputerStandIns[0] = ComputerStandIns[1] = ComputerStandIn{};
   ResetSampleGrid();
   ForgetBallList();
+  ResetEasyLevel();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "computer/easy_level.h"
 #include "computer/head_motion.h"
 
 // What a decision came to, for the tools that measure the computer.
@@ -11,6 +12,7 @@ struct ComputerDecision {
   int Depth;       // moves of look-ahead finished (0 for the easy level)
   int64_t Visits;  // points the territory floods took
   int SafeMoves;   // moves that do not crash at once
+  EasyNotes Easy;  // what the easy level saw and where it slipped
 };
 
 // A decider in place of the levels for one player: set only by the tools that measure the

@@ -105,6 +105,12 @@ bool Contains(const std::vector<HeadMove>& moves, const HeadMove& move) {
   return false;
 }
 
+// True when the decision names one of the easy level's slips: a ball it did not see, or a turn
+// it put off. Only these may steer into a ball while a safe move exists.
+bool Slipped(const ComputerDecision& decision) {
+  return decision.Easy.MissedDanger || decision.Easy.TurnedLate || decision.Easy.StillLate;
+}
+
 TEST_F(ComputerPlayer, LooksAheadWithThePlayerStepsOwnTurnsAndBalls) {
   // Every heading and warps, from both players, across the sphere.
   const HeadMove pattern[] = {{Heading::Up, false},   {Heading::Left, false}, {Heading::Left, true},
@@ -184,7 +190,7 @@ TEST_F(ComputerPlayer, NeverSteersIntoABallItCanSeeWhenASafeMoveExists) {
                                           << ", after " << moves_first << " moves");
           EXPECT_EQ(decision.SafeMoves, static_cast<int>(safe.size()));
           if (!safe.empty()) {
-            EXPECT_TRUE(Contains(safe, decision.Move));
+            EXPECT_TRUE(Contains(safe, decision.Move) || (level == ComputerLevel::Easy && Slipped(decision)));
           }
         }
       }
@@ -192,8 +198,9 @@ TEST_F(ComputerPlayer, NeverSteersIntoABallItCanSeeWhenASafeMoveExists) {
   }
 }
 
-// Both players steered by the computer through the player step until one is boxed in or
-// max_moves are made; fails if a move crashes while a safe one was there.
+// Both players steered by the computer through the player step until one is boxed in, crashes
+// through one of the easy level's slips, or max_moves are made; fails if a move crashes while a
+// safe one was there, but for a slip the decision names.
 std::vector<uint8_t> PlayItself(ComputerLevel first, ComputerLevel second, int max_moves) {
   ComputerLevels[0] = first;
   ComputerLevels[1] = second;
@@ -202,9 +209,10 @@ std::vector<uint8_t> PlayItself(ComputerLevel first, ComputerLevel second, int m
     const std::vector<HeadMove> safe = SafeByTheGame(player);
     const ComputerDecision decision = DecideComputerMove(player);
     if (safe.empty()) break;
-    EXPECT_TRUE(Contains(safe, decision.Move)) << "move " << n;
+    const bool slip = ComputerLevels[player] == ComputerLevel::Easy && Slipped(decision);
+    EXPECT_TRUE(Contains(safe, decision.Move) || slip) << "move " << n;
     Play(player, decision.Move);
-    EXPECT_EQ(CrashState, Playing) << "move " << n;
+    EXPECT_TRUE(CrashState == Playing || slip) << "move " << n;
     if (CrashState != Playing) break;
   }
   return std::vector<uint8_t>(Balls, Balls + BallRecordSize * static_cast<size_t>(BallCount));
@@ -226,15 +234,83 @@ TEST_F(ComputerPlayer, PlaysWholeRoundsWithoutASingleAvoidableCrash) {
 }
 
 TEST_F(ComputerPlayer, TheSameSeedGivesTheSameRoundAndAnotherSeedAnother) {
-  const std::vector<uint8_t> first = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
-  StartRoundAt(110, 8);
-  const std::vector<uint8_t> again = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
-  EXPECT_TRUE(first == again);
-  StartRoundAt(110, 8);
-  ComputerSeed = 8;
-  PrepareComputerPlayers();
-  const std::vector<uint8_t> other = PlayItself(ComputerLevel::Hard, ComputerLevel::Medium, 400);
-  EXPECT_FALSE(first == other);
+  // The easy level draws its slips from the same seeded stream as the others their ties.
+  const ComputerLevel pairs[][2] = {{ComputerLevel::Hard, ComputerLevel::Medium}, {ComputerLevel::Easy, ComputerLevel::Easy}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(testing::Message() << "levels " << static_cast<int>(pair[0]) << ", " << static_cast<int>(pair[1]));
+    StartRoundAt(110, 8);
+    const std::vector<uint8_t> first = PlayItself(pair[0], pair[1], 400);
+    StartRoundAt(110, 8);
+    const std::vector<uint8_t> again = PlayItself(pair[0], pair[1], 400);
+    EXPECT_TRUE(first == again);
+    StartRoundAt(110, 8);
+    ComputerSeed = 8;
+    PrepareComputerPlayers();
+    const std::vector<uint8_t> other = PlayItself(pair[0], pair[1], 400);
+    EXPECT_FALSE(first == other);
+  }
+}
+
+// What the easy level's decisions came to over rounds of it against itself: one round from
+// each seed below rounds, at each size, until a crash, a player boxed in or 1500 moves.
+struct EasyCounts {
+  int InSight = 0, Missed = 0, TurnsDue = 0, Late = 0, LaterStill = 0;
+  int Rounds = 0, CrashedEarly = 0;  // rounds where a player crashed within early_moves
+};
+
+EasyCounts PlayEasyRounds(int rounds, int early_moves) {
+  const struct {
+    int16_t Arena, Ball;
+  } sizes[] = {{110, 8}, {80, 5}, {50, 12}};
+  EasyCounts counts;
+  for (const auto& size : sizes) {
+    for (uint64_t seed = 1; seed <= static_cast<uint64_t>(rounds); ++seed) {
+      OpenQuietSurface();
+      AllocateBuffers();
+      UseSizes(size.Arena, size.Ball);
+      for (int p = 0; p < 2; ++p) Motion[p] = {StepAngle, 0.0};
+      CrashState = Playing;
+      ComputerSeed = seed;
+      PrepareComputerPlayers();
+      ComputerLevels[0] = ComputerLevels[1] = ComputerLevel::Easy;
+      bool late_before[2] = {false, false};
+      int n = 0;
+      for (; n < 1500 && CrashState == Playing; ++n) {
+        const auto player = static_cast<uint8_t>(n % 2);
+        const ComputerDecision decision = DecideComputerMove(player);
+        if (decision.SafeMoves == 0) break;
+        counts.InSight += decision.Easy.DangerInSight;
+        counts.Missed += decision.Easy.MissedDanger;
+        counts.TurnsDue += decision.Easy.TurnDue;
+        counts.Late += decision.Easy.TurnedLate;
+        counts.LaterStill += late_before[player] && decision.Easy.StillLate;
+        late_before[player] = decision.Easy.TurnedLate;
+        Play(player, decision.Move);
+      }
+      ++counts.Rounds;
+      counts.CrashedEarly += CrashState != Playing && n <= early_moves;
+    }
+  }
+  return counts;
+}
+
+TEST_F(ComputerPlayer, TheEasyLevelsSlipsComeAtTheirStatedRates) {
+  // 3 x 60 seeded rounds, over 5000 decisions with a ball in sight and 1000 turns due: each
+  // rate within a band of a few standard errors of its constant.
+  const EasyCounts c = PlayEasyRounds(60, 0);
+  ASSERT_GT(c.InSight, 5000);
+  ASSERT_GT(c.TurnsDue, 1000);
+  const auto share = [](int part, int whole) { return 100.0 * part / whole; };
+  EXPECT_NEAR(share(c.Missed, c.InSight), static_cast<double>(EasyMissChance), 1.5) << c.Missed << " of " << c.InSight;
+  EXPECT_NEAR(share(c.Late, c.TurnsDue), static_cast<double>(EasyLateTurnChance), 5.0) << c.Late << " of " << c.TurnsDue;
+  EXPECT_NEAR(share(c.LaterStill, c.Late), static_cast<double>(EasyLaterStillChance), 10.0) << c.LaterStill << " of " << c.Late;
+}
+
+TEST_F(ComputerPlayer, TheEasyLevelUsuallySurvivesARoundsFirstSeconds) {
+  // No jerks into walls: of 3 x 20 seeded rounds against itself, at most one in ten ends in a
+  // crash within the first 40 moves (about four seconds at the starting sizes).
+  const EasyCounts c = PlayEasyRounds(20, 40);
+  EXPECT_LE(10 * c.CrashedEarly, c.Rounds) << c.CrashedEarly << " of " << c.Rounds;
 }
 
 // The most moves a player can make from head without touching a ball: every line of moves

@@ -462,7 +462,7 @@ ComputerDecision DecideFrozenHard(uint8_t player) {
   FollowBallList();
   Choosing = player;
   const SearchResult found = SearchMove(player, SearchBudget{128000, 16}, TieBreak);
-  return ComputerDecision{found.Move, found.Depth, found.Visits, found.SafeMoveCount};
+  return ComputerDecision{found.Move, found.Depth, found.Visits, found.SafeMoveCount, EasyNotes{}};
 }
 
 }  // namespace frozen_hard
