@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -370,6 +371,9 @@ void WriteRecording(const Room& room, const std::string& reason) {
     if (!room.Options.empty()) out << "#! " << room.Options << "\n";
     out << "# zolt2-server: the keys of match " << room.Code << " (" << reason << "); play it again with zolt2-script "
         << room.Code << ".keys\n";
+    // How far the seats' hashes were compared: a check that both seats saw every move.
+    out << "# both seats' hashes compared up to move " << std::min(room.Ledger.MovesSeen[0], room.Ledger.MovesSeen[1])
+        << "\n";
     for (const MatchKey& key : room.Keys) out << FormatScriptLine(key.Key);
     if (!out) return (void)std::fprintf(stderr, "zolt2-server: cannot write the recording %s\n", path.c_str());
   }

@@ -1,7 +1,7 @@
 // The real zolt2 in a virtual X display as a seat of an online match: it joins a zolt2-script
 // host through a real zolt2-server on loopback, the player's real key presses go to the server
 // as the seat's keys, and the server, which compares both seats' hashes of every frame, sees the
-// same match on both; a difference ends it for both with the reason. It also hosts.
+// same match on both; a difference ends it for both with the reason. It also hosts, and watches.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -175,6 +175,78 @@ TEST_F(DesktopGame, AnOnlineWindowSaysTheMatchWaitsAndEndsWhenTheOtherSeatIsGone
   EXPECT_NE(err.find("\nzolt2: player 1 did not come back\n"), std::string::npos) << err;
   StopServer(server);
 }
+
+// The window watches two scripted peers' match with --watch: it takes no seat and follows the
+// match live; its player's game keys do nothing, to the match or to its own picture, which ends
+// on the thank-you screen as the replay of the recording does; or Escape leaves it early (as it
+// leaves a replay: status 255) while the match goes on to its end without it.
+struct WatchCase {
+  const char* Name;
+  bool Leaves;  // Escape after the game keys
+  int Status;   // of the window
+};
+
+void PrintTo(const WatchCase& c, std::ostream* out) { *out << c.Name; }
+
+class OnlineWatcher : public DesktopGame, public ::testing::WithParamInterface<WatchCase> {};
+
+TEST_P(OnlineWatcher, FollowsTheMatchWithoutTouchingIt) {
+  const WatchCase& c = GetParam();
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder);
+  std::ofstream(folder / "host.keys") << "1600 Enter\n2400 y\n9000 Esc\n12000 Esc\n";
+  std::ofstream(folder / "guest.keys") << "3000 Right\n";
+  Child host = StartChild(ZOLT2_SCRIPT_PATH,
+                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
+                                                   (folder / "host.keys").string()},
+                          folder / "host.err");
+  const std::string code = WaitForLine(host.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
+  Child guest = StartChild(ZOLT2_SCRIPT_PATH,
+                           std::vector<std::string>{"--online", server.Url(), "--join", code, (folder / "guest.keys").string()},
+                           folder / "guest.err");
+  EXPECT_FALSE(WaitForLine(guest.Stderr, "seat 2 ").empty()) << FileText(guest.Stderr);
+
+  StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--join", code, "--watch"});
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path window_err = Folder / "stderr.txt";
+  EXPECT_EQ(WaitForLine(window_err, "watching "), code) << ReadFile(window_err);
+  AwaitFirstRound();
+  ASSERT_FALSE(HasFatalFailure());
+  FocusGame();
+  for (const char* key : {"Left", "s", "Return", "Tab"}) Key(key);
+  ScreenImage thanks;
+  if (c.Leaves)
+    Key("Escape");
+  else
+    EXPECT_TRUE(AwaitScreen(thanks, [this](const ScreenImage& seen) { return ShowsThankYou(seen, Surface); }))
+        << "the thank-you screen never showed";
+  EXPECT_EQ(WaitForGameEnd(StateDeadline * 2), c.Status) << ReadFile(window_err);
+  EXPECT_EQ(ReadFile(window_err).find("seat "), std::string::npos) << ReadFile(window_err);
+  EXPECT_EQ(WaitChild(host), 0) << FileText(host.Stderr);
+  EXPECT_EQ(WaitChild(guest), 0) << FileText(guest.Stderr);
+  const fs::path recorded = folder / "rec" / (code + ".keys");
+  ASSERT_TRUE(WaitForFile(recorded));
+  // The match's keys are the two peers' alone.
+  EXPECT_EQ(KeyLines(FileText(recorded)).size(), 5u) << FileText(recorded);
+  const CommandRun replay = RunScriptCommand({"--trace", (folder / "replay.trace").string(), "--final",
+                                              (folder / "final.png").string(), recorded.string()},
+                                             folder.string());
+  ASSERT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "host.trace"))
+      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "host.trace"));
+  if (!c.Leaves) {
+    std::string first_mismatch;
+    EXPECT_EQ(CountMismatches(thanks, Surface, ReadPicture((folder / "final.png").string()), WholeSurface, first_mismatch), 0)
+        << "the window's thank-you screen, first at " << first_mismatch;
+  }
+  StopServer(server);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, OnlineWatcher,
+                         ::testing::Values(WatchCase{"ToTheEnd", false, 0}, WatchCase{"LeavesOnEscape", true, 255}),
+                         [](const ::testing::TestParamInfo<WatchCase>& param) { return std::string(param.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Online, OnlineWindow,
                          ::testing::Values(OnlineCase{"Equal", "", 0}, OnlineCase{"Differ", "60", 5}),

@@ -90,6 +90,9 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--volume=5%"}, "zolt2: bad --volume \"5%\" (0 to 100 expected)\n"},
       {{"--volume"}, "zolt2: option --volume needs a value\n"},
       {{"--pause-on-focus-loss=yes"}, "zolt2: option --pause-on-focus-loss takes no value\n"},
+      {{"--join", "abc"}, "zolt2: --join needs --online URL\n"},
+      {{"--online", "ws://127.0.0.1:1/", "--watch"}, "zolt2: --watch needs --join CODE\n"},
+      {{"--watch=yes"}, "zolt2: option --watch takes no value\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);

@@ -88,6 +88,14 @@ function replayRecording(code) {
   return { status, trace: fs.readFileSync(trace, 'latin1'), final: decodePng(fs.readFileSync(final)) };
 }
 
+// The frames of the replay of room code's recording (each a move whose hash both seats send).
+function replayFrames(code) {
+  const frames = path.join(folder, `${code}.frames`);
+  fs.mkdirSync(frames);
+  execFileSync(Script, ['--frames', path.join(frames, 'f'), path.join(folder, `${code}.keys`)], { stdio: 'ignore' });
+  return fs.readdirSync(frames).length;
+}
+
 // Waits until the page's game has ended, and gives its final picture's first difference from expected.
 async function finalDifference(page, expected) {
   await page.waitForFunction(() => window.zoltPage.exitStatus !== undefined, null, { timeout: 60000 });
@@ -141,6 +149,8 @@ test('a page hosts a headless peer and sends its keys, a page follows the link a
   assert.equal(fs.readFileSync(trace, 'latin1'), replay.trace, 'the peer\'s trace is the replay\'s');
   const recording = fs.readFileSync(path.join(folder, `${code}.keys`), 'latin1');
   assert.ok(recording.startsWith('#! --colours=distinct\n'), recording);
+  // The server compared the page's hash with the peer's at every move.
+  assert.ok(recording.includes(`\n# both seats' hashes compared up to move ${replayFrames(code)}\n`), recording);
   const hosted = await onlineOf(host.page);
   const recordedTimes = recording.split('\n').filter((line) => /^\d/.test(line)).map((line) => line.split(' ')[0]);
   assert.deepEqual(recordedTimes, hosted.keys.map((key) => String(key.time / 1000)), recording);

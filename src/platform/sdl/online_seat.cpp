@@ -87,7 +87,9 @@ void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowU
 
 void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
 void SetOnlineJoinCode(std::string_view code) { Seat.Options.JoinCode = code; }
+void SetOnlineWatch() { Seat.Options.Watch = true; }
 bool OnlineSeatWanted() { return !Seat.Options.Url.empty(); }
+bool OnlineSeatWatching() { return OnlinePeerActive() && OnlineSeatNumber() == 0; }
 
 std::string OnlineRoomLink(const std::string& url, const std::string& code) {
   const bool secure = url.rfind("wss://", 0) == 0;
@@ -113,7 +115,8 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
 bool OnlineSeatBehind() { return OnlinePeerActive() && OnlineLimitUs() - PacedNowUs() > BehindUs; }
 
 bool OnlineSeatTakesEvent(const SDL_Event& event) {
-  if (!OnlinePeerActive()) return false;
+  // A watcher's events meet the replay's rule (replay_keys.h), as the online clock is a replay's.
+  if (!OnlinePeerActive() || OnlineSeatWatching()) return false;
   switch (event.type) {
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;

@@ -12,7 +12,12 @@
 // (empty: host one).
 void SetOnlineUrl(std::string_view url);
 void SetOnlineJoinCode(std::string_view code);
+// With a room to join: watch it, even with a seat free.
+void SetOnlineWatch();
 bool OnlineSeatWanted();
+// Whether the window follows a match as a watcher (asked for, or the room's seats were taken):
+// its keys are a replay's (the game's dropped; Escape and closing the window leave, status 255).
+bool OnlineSeatWatching();
 
 // Hosts or joins (printing "room CODE" and the seat on standard error), then starts the paced
 // clock as a replay of the match's keys under its horizon. words: the host's run options, which
@@ -26,5 +31,5 @@ std::string OnlineRoomLink(const std::string& url, const std::string& code);
 // up, so that the player's keys, sent at the clock's time, take effect soon after.
 bool OnlineSeatBehind();
 // An event the seat sends to the server instead of the game's queue (a game key, typed text):
-// true when it is taken so.
+// true when it is taken so. A watcher's events are never taken here.
 bool OnlineSeatTakesEvent(const SDL_Event& event);

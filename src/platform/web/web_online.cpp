@@ -96,6 +96,8 @@ void PageOnlineStart(int seat) {
   TakeMessages();
 }
 
+bool PageOnlineActive() { return Online.Active; }
+
 bool PageOnlineSeat() { return Online.Active && Online.Seat != 0; }
 
 void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code) {

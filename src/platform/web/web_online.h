@@ -8,6 +8,8 @@
 // Starts the paced clock as a replay of the match's keys, none yet, gated by the horizon; seat
 // 1 or 2 is the page's own seat, 0 a watcher's place.
 void PageOnlineStart(int seat);
+// Whether the run follows an online match, in a seat or watching.
+bool PageOnlineActive();
 // Whether the run takes a seat of an online match: its keys go to the server, not the queue.
 bool PageOnlineSeat();
 // A key typed at the seat goes to the server, which stamps its time for both peers.

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/shared/picture_change.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/web_online.h"
 
 namespace {
 
@@ -47,5 +48,10 @@ void ScreenShow() {
   }
   Screen.Shown.Valid = true;
   Screen.ShownFrame = Screen.FrameNow;
-  NoteFramePresented();
+  // Online, the frames are the match's, at the frame barriers alone: a picture shown by a wait
+  // leaves the marks of the images put, so that every peer hashes the same draws.
+  if (PageOnlineActive())
+    NoteSurfaceShown();
+  else
+    NoteFramePresented();
 }
