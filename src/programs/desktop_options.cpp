@@ -18,6 +18,7 @@
 namespace {
 
 bool Joining;         // --join given
+bool SavingOnlineRecording;  // --save-recording given
 bool RecordOrReplay;  // --record or --replay given
 
 // A setting's value for this run, refused unless it is one of the setting's own.
@@ -90,9 +91,15 @@ bool ApplyJoin(std::string_view value, std::string& error) {
   return true;
 }
 
+bool ApplySaveRecording(std::string_view value, std::string&) {
+  SetOnlineRecordingPath(value);
+  SavingOnlineRecording = true;
+  return true;
+}
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 14> DesktopOptions{{
+constexpr std::array<CommandLineOption, 15> DesktopOptions{{
     ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -107,6 +114,7 @@ constexpr std::array<CommandLineOption, 14> DesktopOptions{{
     {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
     {"--online", "URL", "play a seat of an online match through the server at URL, hosting a room unless --join names one", ApplyOnline},
     {"--join", "CODE", "with --online: join the room CODE", ApplyJoin},
+    {"--save-recording", "FILE", "with --online: the server's recording of the match into FILE as it ends", ApplySaveRecording},
 }};
 
 constexpr CommandLineProgram DesktopProgram{
@@ -129,6 +137,8 @@ void ReadDesktopOptions(int argc, char** argv) {
   AnswerCommandLine(DesktopProgram, ReadCommandLine(DesktopOptions, args, error), error);
   OverrideChosenColours();
   if (Joining && !OnlineSeatWanted()) RefuseCommandLine(DesktopProgram.Name, "--join needs --online URL");
+  if (SavingOnlineRecording && !OnlineSeatWanted())
+    RefuseCommandLine(DesktopProgram.Name, "--save-recording needs --online URL");
   if (OnlineSeatWanted() && RecordOrReplay)
     RefuseCommandLine(DesktopProgram.Name, "--online plays no --record or --replay");
   // A recording that cannot be made or a replay that cannot be read is refused now, before

@@ -12,6 +12,8 @@
 // (empty: host one).
 void SetOnlineUrl(std::string_view url);
 void SetOnlineJoinCode(std::string_view code);
+// The file the server's recording of the match is saved to as it ends (empty: none).
+void SetOnlineRecordingPath(std::string_view path);
 bool OnlineSeatWanted();
 
 // Hosts or joins (printing "room CODE" and the seat on standard error), then starts the paced
