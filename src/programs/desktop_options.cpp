@@ -19,6 +19,7 @@ namespace {
 
 bool Joining;         // --join given
 bool Watching;        // --watch given
+bool SavingOnlineRecording;  // --save-recording given
 bool RecordOrReplay;  // --record or --replay given
 
 // A setting's value for this run, refused unless it is one of the setting's own.
@@ -97,9 +98,15 @@ bool ApplyWatch(std::string_view, std::string&) {
   return true;
 }
 
+bool ApplySaveRecording(std::string_view value, std::string&) {
+  SetOnlineRecordingPath(value);
+  SavingOnlineRecording = true;
+  return true;
+}
+
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 15> DesktopOptions{{
+constexpr std::array<CommandLineOption, 16> DesktopOptions{{
     ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -115,6 +122,7 @@ constexpr std::array<CommandLineOption, 15> DesktopOptions{{
     {"--online", "URL", "play a seat of an online match through the server at URL, hosting a room unless --join names one", ApplyOnline},
     {"--join", "CODE", "with --online: join the room CODE", ApplyJoin},
     {"--watch", "", "with --join: watch the room, even with a seat free (Escape leaves)", ApplyWatch},
+    {"--save-recording", "FILE", "with --online: the server's recording of the match into FILE as it ends", ApplySaveRecording},
 }};
 
 constexpr CommandLineProgram DesktopProgram{
@@ -138,6 +146,8 @@ void ReadDesktopOptions(int argc, char** argv) {
   OverrideChosenColours();
   if (Joining && !OnlineSeatWanted()) RefuseCommandLine(DesktopProgram.Name, "--join needs --online URL");
   if (Watching && !Joining) RefuseCommandLine(DesktopProgram.Name, "--watch needs --join CODE");
+  if (SavingOnlineRecording && !OnlineSeatWanted())
+    RefuseCommandLine(DesktopProgram.Name, "--save-recording needs --online URL");
   if (OnlineSeatWanted() && RecordOrReplay)
     RefuseCommandLine(DesktopProgram.Name, "--online plays no --record or --replay");
   // A recording that cannot be made or a replay that cannot be read is refused now, before

@@ -143,6 +143,11 @@ bool ApplyWatch(std::string_view, std::string&) {
   return true;
 }
 
+bool ApplySaveRecording(std::string_view value, std::string&) {
+  Line.Options->Online.SaveRecordingPath = value;
+  return true;
+}
+
 // The one word that is no option: the script.
 bool ApplyScript(std::string_view word, std::string& error) {
   if (Line.HaveScript) {
@@ -156,7 +161,7 @@ bool ApplyScript(std::string_view word, std::string& error) {
 }
 
 // The options, in the order --help lists them.
-constexpr std::array<CommandLineOption, 19> ScriptRows{{
+constexpr std::array<CommandLineOption, 20> ScriptRows{{
     {"--shot", "T=FILE", "a picture of the screen at T milliseconds into FILE (again for more)", ApplyShot},
     {"--final", "FILE", "a picture of the screen as the run ends into FILE", ApplyFinal},
     {"--trace", "FILE", "a trace into FILE: each key read, sound, frame and the exit, at its time", ApplyTrace},
@@ -172,6 +177,7 @@ constexpr std::array<CommandLineOption, 19> ScriptRows{{
     {"--join", "CODE", "with --online: join the room CODE (its free seat, else watch)", ApplyJoin},
     {"--token", "TOKEN", "with --join: take that room's seat again with its token", ApplyToken},
     {"--watch", "", "with --join: watch the room, even with a seat free", ApplyWatch},
+    {"--save-recording", "FILE", "with --online: the server's recording of the match into FILE as it ends", ApplySaveRecording},
     ColoursOption,
     ComputerOption,
     LevelOption,
@@ -213,7 +219,7 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
   if (!Line.HaveScript) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
             "[--frames PREFIX] [--gif FILE [--gif-from T] [--gif-to T] [--gif-scale S]] [--until T] "
-            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN] [--watch]]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
+            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN] [--watch]] [--save-recording FILE]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
             "[--seed N] [--] SCRIPT";
     return CommandLineOutcome::Fault;
   }
@@ -223,8 +229,9 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
     error = "--gif-from, --gif-to and --gif-scale need --gif FILE";
     return CommandLineOutcome::Fault;
   }
-  if (options.Online.Url.empty() && (!options.Online.JoinCode.empty() || options.Online.Watch)) {
-    error = "--join and --watch need --online URL";
+  if (options.Online.Url.empty() &&
+      (!options.Online.JoinCode.empty() || options.Online.Watch || !options.Online.SaveRecordingPath.empty())) {
+    error = "--join, --watch and --save-recording need --online URL";
     return CommandLineOutcome::Fault;
   }
   if (options.Online.JoinCode.empty() && !options.Online.Token.empty()) {

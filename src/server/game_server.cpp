@@ -25,6 +25,7 @@
 #include "platform/lockstep/seat_keys.h"
 #include "platform/lockstep/state_hash.h"
 #include "server/rate_bucket.h"
+#include "server/recording_path.h"
 #include "server/site_path.h"
 
 namespace {
@@ -80,6 +81,9 @@ struct Room {
   int64_t CreatedUs = 0;
   int64_t HorizonSentUs = -1;
   unsigned Slot = 0;  // which of the period's slices sends this room's horizon
+  // The computer plays player 2 on every peer alike: seat 2 has no connection, no keys and no
+  // hashes, and counts as done from the start.
+  bool ComputerInSeat2 = false;
 };
 
 struct AddressRecord {
@@ -172,10 +176,11 @@ struct Session : std::enable_shared_from_this<Session> {
     ServeFile();
   }
 
-  void Respond(http::status status, std::string body, std::string_view type) {
+  void Respond(http::status status, std::string body, std::string_view type, std::string_view disposition = {}) {
     auto response = std::make_shared<http::response<http::string_body>>(status, Request.version());
     response->set(http::field::server, "zolt2-server");
     response->set(http::field::content_type, std::string(type));
+    if (!disposition.empty()) response->set(http::field::content_disposition, std::string(disposition));
     response->set("X-Content-Type-Options", "nosniff");
     const bool head = Request.method() == http::verb::head;
     response->body() = std::move(body);
@@ -191,6 +196,16 @@ struct Session : std::enable_shared_from_this<Session> {
     if (Request.method() != http::verb::get && Request.method() != http::verb::head)
       return Respond(http::status::method_not_allowed, "only GET and HEAD\n", "text/plain");
     std::string file;
+    // A finished match's recording, for every peer to download.
+    switch (MapRecordingPath(Server.Options.RecordingsDir, std::string(Request.target()), file)) {
+      case RecordingRequest::None: break;
+      case RecordingRequest::Refused: return Respond(http::status::not_found, "not found\n", "text/plain");
+      case RecordingRequest::Named: {
+        std::string body;
+        if (!ReadRecordingFile(file, body)) return Respond(http::status::not_found, "not found\n", "text/plain");
+        return Respond(http::status::ok, std::move(body), "text/plain; charset=utf-8", RecordingDisposition(file));
+      }
+    }
     if (Server.Options.SiteDir.empty() || !MapSitePath(Server.Options.SiteDir, std::string(Request.target()), file))
       return Respond(http::status::not_found, "not found\n", "text/plain");
     std::error_code fault;
@@ -487,6 +502,12 @@ void Session::Take(const std::string& text) {
       made->Seats[0] = this;
       made->CreatedUs = now;
       made->Slot = Server.NextSlot++ % HorizonSlices;
+      if (ComputerHoldsSeat(m.Text, 2)) {
+        made->ComputerInSeat2 = true;
+        made->Done[1] = true;
+        made->Rule.PlayersFixed = true;
+      }
+      Room& made_room = *made;
       InRoom = made.get();
       SeatNumber = 1;
       Keys = FullBucket(KeyBurst, now);
@@ -495,10 +516,13 @@ void Session::Take(const std::string& text) {
       answer.Code = code;
       answer.Token = made->Tokens[0];
       Server.Rooms.emplace(code, std::move(made));
-      return Send(EncodeMessage(answer));
+      Send(EncodeMessage(answer));
+      // Every peer computes the computer's moves alike: the match needs no friend to start.
+      if (made_room.ComputerInSeat2) StartMatch(made_room);
+      return;
     }
     case MessageKind::Join:
-      if (room->Tokens[1].empty()) {
+      if (room->Tokens[1].empty() && !room->ComputerInSeat2) {
         room->Tokens[1] = RandomText("0123456789abcdef", SeatTokenLength);
         room->Seats[1] = this;
         InRoom = room;
@@ -567,7 +591,8 @@ void Session::Take(const std::string& text) {
       return Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
     }
     case MessageKind::Hash: {
-      if (InRoom == nullptr || SeatNumber == 0) return;
+      // With the computer in seat 2 one seat alone hashes: there is nothing to compare.
+      if (InRoom == nullptr || SeatNumber == 0 || InRoom->ComputerInSeat2) return;
       const HashVerdict verdict = NoteSeatHash(InRoom->Ledger, SeatNumber - 1, m.Number, m.Hash);
       if (verdict == HashVerdict::Differ) return EndMatch(*InRoom, "the games differ at move " + std::to_string(m.Number));
       if (verdict == HashVerdict::OutOfOrder) return Close("hashes out of order");

@@ -192,7 +192,7 @@ std::string TestSocket::ReceiveStarting(const std::string& prefix) {
 
 std::string TestSocket::CloseReason() const { return M->Reason; }
 
-std::pair<int, std::string> HttpGet(int port, const std::string& target) {
+std::pair<int, std::string> HttpGet(int port, const std::string& target, std::string* headers) {
   asio::io_context io;
   beast::tcp_stream stream(io);
   beast::error_code error;
@@ -206,5 +206,9 @@ std::pair<int, std::string> HttpGet(int port, const std::string& target) {
   beast::http::response<beast::http::string_body> response;
   beast::http::read(stream, buffer, response, error);
   if (error) return {0, ""};
+  if (headers != nullptr) {
+    headers->clear();
+    for (const auto& field : response) *headers += std::string(field.name_string()) + ": " + std::string(field.value()) + "\n";
+  }
   return {int(response.result_int()), response.body()};
 }

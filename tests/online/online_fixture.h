@@ -62,5 +62,6 @@ class TestSocket {
   std::unique_ptr<Impl> M;
 };
 
-// One HTTP GET of target from 127.0.0.1:port: the status and the body.
-std::pair<int, std::string> HttpGet(int port, const std::string& target);
+// One HTTP GET of target from 127.0.0.1:port: the status and the body; headers (when given) set
+// to the answer's header lines, "Name: value\n" each.
+std::pair<int, std::string> HttpGet(int port, const std::string& target, std::string* headers = nullptr);

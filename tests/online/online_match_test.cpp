@@ -93,6 +93,58 @@ TEST(OnlineMatch, TheHostsCommandLineChoicesAreTheMatchs) {
   StopServer(server);
 }
 
+// The computer in a seat is played by every peer alike from the same keys: in seat 2 the match
+// needs no friend (a join watches), in seat 1 a friend plays seat 2 as usual. Every member's
+// trace is the replay's, and each saves the server's recording byte for byte.
+TEST(OnlineMatch, AComputersSeatIsPlayedAlikeByEveryPeer) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> HostOptions;
+    const char* HostScript;
+    bool Guest;
+  };
+  const Case cases[] = {
+      {"computer2", {"--computer", "2", "--level", "2=easy"}, "1600 Enter\n2300 y\n3400 x\n4300 Esc\n5200 Esc\n", false},
+      {"computer1", {"--computer", "1"}, "1600 Enter\n4300 Esc\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = TestFolder() / c.Name;
+    fs::create_directories(folder);
+    TestServer server = StartServer(folder);
+    const auto saving = [&folder](const std::string& name, std::vector<std::string> extra) {
+      extra.insert(extra.end(), {"--save-recording", (folder / (name + ".saved")).string()});
+      return extra;
+    };
+    Peer host = StartPeer(folder, "host", server.Url(), c.HostScript, saving("host", c.HostOptions));
+    const std::string code = WaitForLine(host.Process.Stderr, "room ");
+    ASSERT_FALSE(code.empty());
+    std::vector<Peer*> members{&host};
+    Peer guest;
+    if (c.Guest) {
+      guest = StartPeer(folder, "guest", server.Url(), GuestScript, saving("guest", {"--join", code}));
+      WaitForLine(guest.Process.Stderr, "seat 2 ");
+      members.push_back(&guest);
+    }
+    Peer watcher = StartPeer(folder, "watcher", server.Url(), "", saving("watcher", {"--join", code}));
+    members.push_back(&watcher);
+    EXPECT_FALSE(WaitForLine(watcher.Process.Stderr, "watching ").empty());
+    for (Peer* member : members) EXPECT_EQ(WaitChild(member->Process), 0) << FileText(member->Process.Stderr);
+    const std::string recorded = ReplayTrace(folder, code);
+    ASSERT_NE(recorded.find(" exit 0\n"), std::string::npos) << recorded;
+    const fs::path file = folder / "rec" / (code + ".keys");
+    const std::string keys = FileText(file);
+    EXPECT_EQ(keys.rfind("#! --computer " + c.HostOptions[1], 0), 0u) << keys;
+    EXPECT_EQ(HttpGet(server.Port, "/recordings/" + code + ".keys"), std::make_pair(200, keys));
+    for (const std::string name : {"host", "guest", "watcher"}) {
+      if (name == "guest" && !c.Guest) continue;
+      EXPECT_EQ(FileText(folder / (name + ".trace")), recorded) << name;
+      EXPECT_EQ(FileText(folder / (name + ".saved")), keys) << name;
+    }
+    StopServer(server);
+  }
+}
+
 TEST(OnlineMatch, ADifferenceOfTheGamesEndsTheMatchForEveryone) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);

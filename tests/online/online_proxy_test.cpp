@@ -130,7 +130,8 @@ TEST(OnlineProxy, BothSeatsAndTheWatchersOfARoomReachTheInstanceThatMadeIt) {
       EXPECT_EQ(c.Code[0], c.CodeStart) << c.Name << " " << c.Code;
     }
     c.Guest = StartPeer(folder / c.Name, "guest", proxy.Url(), GuestScript, {"--join", c.Code});
-    c.Watcher = StartPeer(folder / c.Name, "watcher", proxy.Url(), "", {"--watch", "--join", c.Code});
+    c.Watcher = StartPeer(folder / c.Name, "watcher", proxy.Url(), "",
+                          {"--watch", "--join", c.Code, "--save-recording", (folder / c.Name / "saved.keys").string()});
   }
   for (Case& c : cases) {
     for (Peer* peer : {&c.Host, &c.Guest, &c.Watcher})
@@ -151,6 +152,9 @@ TEST(OnlineProxy, BothSeatsAndTheWatchersOfARoomReachTheInstanceThatMadeIt) {
     EXPECT_EQ(FileText(c.Host.Trace), recorded) << c.Name;
     EXPECT_EQ(FileText(c.Guest.Trace), recorded) << c.Name;
     EXPECT_EQ(FileText(c.Watcher.Trace), recorded) << c.Name;
+    // Its download through the proxy, by the code in its path, comes from that instance too.
+    EXPECT_EQ(HttpGet(proxy.Port, "/recordings/" + c.Code + ".keys"), std::make_pair(200, FileText(recording))) << c.Name;
+    EXPECT_EQ(FileText(folder / c.Name / "saved.keys"), FileText(recording)) << c.Name;
   }
   StopProxy(proxy);
   for (TestServer& instance : instances) StopServer(instance);

@@ -3,7 +3,7 @@
 // player 2, both type keys, a second page follows the link and watches, and both pages' final
 // pictures, the peer's trace and keys agree with the replay of the server's recording; a page
 // watches two headless peers' match live; a page joins by the typed code and is told whom the
-// match waits for.
+// match waits for; a page hosts a room with the computer as player 2 and saves its recording.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -208,4 +208,34 @@ test('a page joins by the typed code and says whom the match waits for until the
   assert.ok(notices.includes('Waiting: player 1 is gone; the seat is kept for 1 s'), JSON.stringify(notices));
   assert.equal(notices.at(-1), null, 'the notice goes as the match ends');
   await closeClean(friend);
+});
+
+test('a page hosts a room with the computer as player 2, plays it alone, and saves the server\'s recording as it ends', async () => {
+  // The address's computer setting is the match's: no friend is awaited.
+  const host = await openGame(browser, url, { query: '?computer=2&level=easy' });
+  await host.page.waitForFunction(() => window.zoltPage && window.zoltPage.online);
+  await host.page.click('#online');
+  await host.page.click('#onlinecreate');
+  await host.page.waitForFunction(() => window.zoltPage.online.state.started, null, { timeout: WaitMs });
+  const { code, line } = await onlineOf(host.page);
+  assert.equal(line, 'The match is on against the computer.');
+  await host.page.waitForFunction(() => window.zoltPage.now() > 3200, null, { timeout: WaitMs });
+  await host.page.focus('#screen');
+  await host.page.keyboard.press('Enter');
+  await host.page.waitForFunction(() => window.zoltPage.now() > 5600, null, { timeout: WaitMs });
+  await host.page.keyboard.press('Escape');
+  // A second Escape, once the first has taken effect, leaves the thank-you screen.
+  await host.page.waitForFunction(() => window.zoltPage.online.state.keys.length === 2, null, { timeout: WaitMs });
+  const escapeMs = (await onlineOf(host.page)).keys[1].time / 1000;
+  await host.page.waitForFunction((ms) => window.zoltPage.now() > ms, escapeMs + 900, { timeout: WaitMs });
+  await host.page.keyboard.press('Escape');
+  const recording = await waitForFile(path.join(folder, `${code}.keys`));
+  assert.ok(recording.startsWith('#! --computer=2 --level=easy\n'), recording);
+  const replay = replayRecording(code);
+  assert.equal(await finalDifference(host.page, replay.final), null, 'the host page\'s final picture');
+  await host.page.locator('#onlinesave').waitFor({ state: 'visible', timeout: WaitMs });
+  const [download] = await Promise.all([host.page.waitForEvent('download'), host.page.locator('#onlinesave').click()]);
+  assert.equal(download.suggestedFilename(), `${code}.keys`);
+  assert.equal(fs.readFileSync(await download.path(), 'latin1'), recording, 'the download is the server\'s file');
+  await closeClean(host);
 });

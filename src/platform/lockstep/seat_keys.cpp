@@ -1,6 +1,7 @@
 // The seats' keys: one player's controls for each connection, the setup for the host.
 #include "platform/lockstep/seat_keys.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/console.h"
@@ -41,6 +42,7 @@ bool TakeSeatKey(SeatKeyRule& rule, int seat, const ScriptKey& typed, ScriptKey&
   if (IsOrdinary(typed, EscapeCode)) return true;
   if (!rule.SetupDone) {
     if (seat != 1) return false;
+    if (rule.PlayersFixed && (IsOrdinary(typed, '1') || IsOrdinary(typed, '2'))) return false;
     if (IsOrdinary(typed, EnterCode)) rule.SetupDone = true;
     return true;
   }
@@ -54,6 +56,23 @@ bool TakeSeatKey(SeatKeyRule& rule, int seat, const ScriptKey& typed, ScriptKey&
   if (IsOrdinary(typed, EnterCode) || IsOrdinary(typed, TabCode)) {
     taken = ScriptKeyAt(typed.TimeUs, ScriptKeyKind::Ordinary, seat == 1 ? TabCode : EnterCode);
     return true;
+  }
+  return false;
+}
+
+bool ComputerHoldsSeat(std::string_view run_options, int seat) {
+  bool value_next = false;  // the word before was "--computer"
+  for (size_t start = 0; start <= run_options.size();) {
+    const size_t space = std::min(run_options.find(' ', start), run_options.size());
+    std::string_view word = run_options.substr(start, space - start);
+    start = space + 1;
+    const bool value = value_next;
+    value_next = word == "--computer";
+    if (!value) {
+      if (!word.starts_with("--computer=")) continue;
+      word.remove_prefix(std::string_view("--computer=").size());
+    }
+    if (word == "both" || (word.size() == 1 && word[0] == '0' + seat)) return true;
   }
   return false;
 }

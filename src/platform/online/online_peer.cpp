@@ -16,6 +16,7 @@
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
+#include "platform/online/recording_save.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ struct PeerState {
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
+  std::string Url;
+  std::string SaveRecordingPath;
+  bool MatchOver;  // the server's "end" has come: its recording is written
+  std::string RecordingFault;
 };
 
 PeerState Peer;
@@ -99,7 +104,9 @@ void TakeMessage(const std::string& text) {
       Peer.ServerWait.clear();
       std::fprintf(stderr, "%s: the match goes on\n", Peer.Clock.Program);
       break;
-    case MessageKind::End: EndRun(m.Text);
+    case MessageKind::End:
+      Peer.MatchOver = true;
+      EndRun(m.Text);
     case MessageKind::Refused: std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str()); break;
     default: break;
   }
@@ -138,10 +145,34 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return words;
 }
 
+// The match is over for this peer: once the server's "end" comes (the other seat done too), its
+// recording is written, and the server's file is saved as the peer's.
+void SaveRecording() {
+  constexpr auto EndWait = std::chrono::seconds(60);
+  const auto deadline = SteadyClock::now() + EndWait;
+  std::string text;
+  while (!Peer.MatchOver && SteadyClock::now() < deadline) {
+    const LinkEvent event = ReceiveOnlineText(text, 1000);
+    if (event == LinkEvent::Closed) break;
+    OnlineMessage m;
+    std::string error;
+    if (event == LinkEvent::Message && DecodeMessage(text, m, error) && m.Kind == MessageKind::End) Peer.MatchOver = true;
+  }
+  if (!Peer.MatchOver) {
+    Peer.RecordingFault = "cannot save the recording: the server did not end the match";
+    return;
+  }
+  std::string error;
+  if (!SaveMatchRecording(Peer.Url, Peer.Code, Peer.SaveRecordingPath, error))
+    Peer.RecordingFault = "cannot save the recording: " + error;
+}
+
 }  // namespace
 
 bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>& words, std::string& error) {
   Peer = PeerState{};
+  Peer.Url = options.Url;
+  Peer.SaveRecordingPath = options.SaveRecordingPath;
   if (const char* perturbed = std::getenv("ZOLT2_TEST_PERTURB_MOVE")) Peer.PerturbedMove = std::strtoull(perturbed, nullptr, 10);
   // A join carries its room's code in the URL too, for a proxy routing by it to reach the room's server.
   const std::string url = options.JoinCode.empty() ? options.Url : RoomUrl(options.Url, options.JoinCode);
@@ -281,6 +312,7 @@ void FinishOnlinePeer() {
   OnlineMessage done;
   done.Kind = MessageKind::Done;
   if (!Peer.Ended) Send(done);
+  if (!Peer.SaveRecordingPath.empty()) SaveRecording();
   CloseOnlineLink();
   if (!Peer.Seat) return;
   std::vector<int64_t> delays = Peer.OwnDelaysUs;
@@ -291,3 +323,5 @@ void FinishOnlinePeer() {
   std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls\n", delays.size(), at(0.5),
                at(1.0), Peer.Stalls);
 }
+
+const std::string& OnlineRecordingFault() { return Peer.RecordingFault; }

@@ -14,6 +14,7 @@ struct OnlinePeerOptions {
   std::string JoinCode;  // empty: host a new room
   std::string Token;     // with JoinCode: rejoin that seat
   bool Watch = false;    // with JoinCode: watch, even with a seat free
+  std::string SaveRecordingPath;  // the server's recording of the match saved here as it ends
 };
 
 // What the back end gives the peer: its program's name for the lines on standard error, and its
@@ -64,5 +65,8 @@ std::string OnlineWaitingNote();
 // A frame is shown: its move number and hash go to the server (a seat's, not a watcher's).
 void NoteOnlineFrame();
 // The program ends: the server is told, the connection closed, and the seat's own-key delays
-// and stalls summed up on standard error.
+// and stalls summed up on standard error. With SaveRecordingPath, the peer first waits (60 s at
+// most) for the server's end of the match, then saves the server's recording of it.
 void FinishOnlinePeer();
+// Why the recording asked for could not be saved (one line); empty when it was, or none was asked.
+const std::string& OnlineRecordingFault();

@@ -136,6 +136,7 @@ void CompleteAnimation() {
 
 [[noreturn]] void ScriptExit(int status) {
   FinishOnlinePeer();
+  if (!OnlineRecordingFault().empty()) Script.OutputFaults.push_back(OnlineRecordingFault());
   TakeRemainingShots();
   CompleteAnimation();
   if (!Script.Options.FinalPath.empty()) WriteSurfacePicture(Script.Options.FinalPath);

@@ -88,6 +88,7 @@ void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowU
 void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
 void SetOnlineJoinCode(std::string_view code) { Seat.Options.JoinCode = code; }
 void SetOnlineWatch() { Seat.Options.Watch = true; }
+void SetOnlineRecordingPath(std::string_view path) { Seat.Options.SaveRecordingPath = path; }
 bool OnlineSeatWanted() { return !Seat.Options.Url.empty(); }
 bool OnlineSeatWatching() { return OnlinePeerActive() && OnlineSeatNumber() == 0; }
 

@@ -14,6 +14,8 @@ void SetOnlineUrl(std::string_view url);
 void SetOnlineJoinCode(std::string_view code);
 // With a room to join: watch it, even with a seat free.
 void SetOnlineWatch();
+// The file the server's recording of the match is saved to as it ends (empty: none).
+void SetOnlineRecordingPath(std::string_view path);
 bool OnlineSeatWanted();
 // Whether the window follows a match as a watcher (asked for, or the room's seats were taken):
 // its keys are a replay's (the game's dropped; Escape and closing the window leave, status 255).

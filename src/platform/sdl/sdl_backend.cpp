@@ -238,6 +238,7 @@ bool OutputLost() { return errno == EPIPE; }
 
 [[noreturn]] void SdlExit(int status) {
   FinishOnlinePeer();
+  if (!OnlineRecordingFault().empty()) std::fprintf(stderr, "zolt2: %s\n", OnlineRecordingFault().c_str());
   FinishRecording(status);
   TickThreadStop();
   AudioClose();

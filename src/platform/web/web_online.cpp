@@ -13,6 +13,7 @@
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/web_keys.h"
 
 namespace {
 
@@ -80,8 +81,12 @@ void WaitForMore() {
   }
 }
 
-// The page says what the match waits for from the server's own messages.
-void NoteKeyWait() {}
+// The page says what the match waits for from the server's own messages. While the game waits
+// for a key alone, a seat's own keys are taken at each turn of the wait and sent: with no other
+// seat's key to come (the computer's seat), nothing else would end the wait.
+void NoteKeyWait() {
+  if (PageOnlineSeat()) KeysTake();
+}
 
 constexpr PacedGate OnlineGate{LimitUs, WaitForMore, NoteKeyWait};
 

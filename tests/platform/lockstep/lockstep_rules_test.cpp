@@ -110,6 +110,45 @@ TEST(SeatKeys, TheHostsEnterEndsTheSetup) {
   EXPECT_EQ(taken.Code, ScanCode::Up);
 }
 
+// A room whose players are fixed (a computer in a seat) keeps them: the host's 1 and 2 on the
+// setup screen are dropped, its other setup keys pass.
+TEST(SeatKeys, FixedPlayersDropTheSetupsPlayerKeysAlone) {
+  SeatKeyRule rule;
+  rule.PlayersFixed = true;
+  ScriptKey taken{};
+  EXPECT_FALSE(TakeSeatKey(rule, 1, Ordinary('1'), taken));
+  EXPECT_FALSE(TakeSeatKey(rule, 1, Ordinary('2'), taken));
+  EXPECT_TRUE(TakeSeatKey(rule, 1, Extended(ScanCode::Up), taken));
+  EXPECT_TRUE(TakeSeatKey(rule, 1, Ordinary(13), taken));
+  EXPECT_TRUE(rule.SetupDone);
+}
+
+TEST(SeatKeys, TheRunOptionsNameTheComputersSeats) {
+  struct Case {
+    const char* Options;
+    bool Seat1;
+    bool Seat2;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {"--colours distinct", false, false},
+      {"--computer 2 --level 2=easy --seed 0", false, true},
+      {"--computer=2 --level=easy", false, true},
+      {"--computer 1 --level 1=hard --seed 3", true, false},
+      {"--computer 1 --level 1=hard --computer 2 --level 2=hard --seed 0", true, true},
+      {"--computer=both", true, true},
+      {"--colours distinct --computer both", true, true},
+      {"--computer", false, false},
+      {"--computer 3", false, false},
+      {"--seed 2", false, false},
+      {"--computer=22", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputerHoldsSeat(c.Options, 1), c.Seat1) << c.Options;
+    EXPECT_EQ(ComputerHoldsSeat(c.Options, 2), c.Seat2) << c.Options;
+  }
+}
+
 TEST(StateHash, EveryByteCounts) {
   const uint8_t a[] = {1, 2, 3, 4};
   const uint8_t b[] = {1, 2, 3, 5};

@@ -29,6 +29,8 @@ test('the room\'s link and the server\'s address come from the page\'s own addre
   assert.equal(Online.roomLink(secure, 'abcdefghjk'), 'https://zolt.example/play/index.html?room=abcdefghjk');
   assert.equal(Online.serverAddress(plain), 'ws://127.0.0.1:8642/');
   assert.equal(Online.serverAddress(secure), 'wss://zolt.example/');
+  assert.equal(Online.recordingLink(plain, 'abcdefghjk'), 'http://127.0.0.1:8642/recordings/abcdefghjk.keys');
+  assert.equal(Online.recordingLink(secure, 'abcdefghjk'), 'https://zolt.example/play/recordings/abcdefghjk.keys');
   assert.equal(Online.requestOf('create', null), 'create');
   assert.equal(Online.requestOf('create', null, ['--colours=distinct', '--size=2']), 'create --colours=distinct --size=2');
   assert.equal(Online.requestOf('join', 'abcdefghjk'), 'join abcdefghjk');
@@ -54,6 +56,21 @@ test('the match\'s messages: its room, its start, its keys and horizon in order,
     { time: 90000, seat: 1, kind: 'o', code: '13', seq: 1 }]);
   assert.equal(state.horizon, 90001);
   assert.equal(state.waiting, null);
+});
+
+test('a match whose options give player 2 to the computer says so as it starts', () => {
+  const cases = [
+    [['--computer=2', '--level=easy'], true],
+    [['--computer', 'both'], true],
+    [['--colours=distinct', '--computer=1'], false],
+    [['--seed=2'], false],
+    [[], false],
+  ];
+  for (const [words, computer] of cases) assert.equal(Online.computerHoldsSeat2(words), computer, words.join(' '));
+  const state = Online.makeOnline();
+  assert.equal(Online.takeMessage(state, 'watching abcdefghjk'), 'Watching the match.');
+  assert.equal(Online.takeMessage(state, 'options --computer 2 --level 2=easy --seed 0'), null);
+  assert.equal(Online.takeMessage(state, 'start'), 'The match is on against the computer.');
 });
 
 test('a key or a horizon that goes back ends the match for the page with the reason', () => {

@@ -21,6 +21,16 @@ export function roomOfLocation(search, hash) {
 // The link that joins room code on this page: its address without query or fragment, and ?room=CODE.
 export function roomLink(location, code) { return `${location.origin}${location.pathname}?room=${code}`; }
 
+// The address of a finished match's recording on the page's server: recordings/CODE.keys in the
+// page's folder.
+export function recordingLink(location, code) {
+  return `${location.origin}${location.pathname.replace(/[^/]*$/, '')}recordings/${code}.keys`;
+}
+
+// Whether a match's run options (the words of "create" or "options") give player 2 to the
+// computer: then the match needs no friend, and a join watches.
+export function computerHoldsSeat2(words) { return /(^| )--computer[= ](2|both)( |$)/.test(words.join(' ')); }
+
 // The server's WebSocket address: the page's own server, on the same port.
 export function serverAddress(location) { return `${location.protocol === 'https:' ? 'wss:' : 'ws:'}//${location.host}/`; }
 
@@ -39,6 +49,7 @@ export function makeOnline() {
     code: null,
     seat: 0,
     started: false,
+    computer: false, // the computer is player 2
     keys: [],        // the match's keys in order: { time, seat, kind, code, seq }
     horizon: 0,      // every key still to come takes effect at this match time (µs) or later
     waiting: null,   // why the match stands still, or null
@@ -60,7 +71,7 @@ export function takeMessage(state, text) {
       state.role = 'host';
       state.code = a;
       state.seat = 1;
-      return 'Room made: waiting for player 2 to join.';
+      return state.computer ? 'Room made: the computer is player 2.' : 'Room made: waiting for player 2 to join.';
     case 'seat':
       state.role = 'seat';
       state.code = a;
@@ -70,9 +81,12 @@ export function takeMessage(state, text) {
       state.role = 'watcher';
       state.code = a;
       return 'Watching the match.';
+    case 'options':
+      state.computer = computerHoldsSeat2(message.words);
+      return null;
     case 'start':
       state.started = true;
-      return 'Both players are here: the match is on.';
+      return state.computer ? 'The match is on against the computer.' : 'Both players are here: the match is on.';
     case 'at': {
       const key = { time: Number(a), seat: Number(b), kind: c, code: message.words[3], seq: Number(message.words[4]) };
       if (!(key.time >= state.horizon)) return takeFault(state, 'the server sent a key out of order');
@@ -166,7 +180,10 @@ export function buildOnline(byId, outside) {
   room.append('Room ', shownCode, ' ', link, ' ', copy);
   const status = make('div', 'onlinestatus');
   status.setAttribute('aria-live', 'polite');
-  box.append(create, ' or ', field, ' ', join, ' ', watch, room, status);
+  // The server's recording of the match, offered once it has ended.
+  const save = make('a', 'onlinesave', 'Save the recording');
+  save.hidden = true;
+  box.append(create, ' or ', field, ' ', join, ' ', watch, room, status, save);
   doc.body.appendChild(box);
 
   create.addEventListener('click', () => connect(online, 'create', null));
@@ -216,6 +233,8 @@ export function connect(online, action, code) {
   const state = makeOnline();
   online.state = state;
   online.byId('onlineroom').hidden = true;
+  online.byId('onlinesave').hidden = true;
+  if (action === 'create') state.computer = computerHoldsSeat2(online.outside.runWords());
   setLine(online, 'Connecting to the server...');
   let socket;
   try {
@@ -243,6 +262,8 @@ export function connect(online, action, code) {
     }
     if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
     if (line !== null) setLine(online, line);
+    // The server writes the recording of a match that started as it ends.
+    if (text.startsWith('end') && state.started) showSave(online, state.code);
     // Whom the match waits for, said once as it begins to wait.
     if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
     if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
@@ -260,6 +281,13 @@ function showRoom(online, code) {
   online.byId('onlineroomcode').textContent = code;
   online.byId('onlinelink').value = roomLink(online.outside.location, code);
   online.byId('onlineroom').hidden = false;
+}
+
+function showSave(online, code) {
+  const save = online.byId('onlinesave');
+  save.href = recordingLink(online.outside.location, code);
+  save.download = `${code}.keys`;
+  save.hidden = false;
 }
 
 function copyLink(online) {
