@@ -20,6 +20,7 @@ namespace {
 struct PageOnlineState {
   bool Active;
   int Seat;    // 1 or 2; 0 for a watcher
+  bool Alone;  // the host of a room whose other seat is the computer's
   bool Ended;  // the match is over or broke its order: the clock goes no further
   LockstepLog Log;
   uint64_t SentKeys;
@@ -82,20 +83,23 @@ void WaitForMore() {
 }
 
 // The page says what the match waits for from the server's own messages. While the game waits
-// for a key alone, a seat's own keys are taken at each turn of the wait and sent: with no other
-// seat's key to come (the computer's seat), nothing else would end the wait.
+// for a key alone, the host of a room against the computer takes its own keys at each turn of the
+// wait and sends them: with no other seat's key to come, nothing else would end the wait. With a
+// person in the other seat the keys wait for the game to go on, as taking them here too has made
+// a hosting page's game stand still before its end now and then.
 void NoteKeyWait() {
-  if (PageOnlineSeat()) KeysTake();
+  if (PageOnlineSeat() && Online.Alone) KeysTake();
 }
 
 constexpr PacedGate OnlineGate{LimitUs, WaitForMore, NoteKeyWait};
 
 }  // namespace
 
-void PageOnlineStart(int seat) {
+void PageOnlineStart(int seat, bool alone) {
   Online = PageOnlineState{};
   Online.Active = true;
   Online.Seat = seat;
+  Online.Alone = alone;
   PacedClockStart(true, {}, PageClockMs);
   PacedSetGate(&OnlineGate);
   TakeMessages();

@@ -6,8 +6,9 @@
 #include "platform/clock/script_key.h"
 
 // Starts the paced clock as a replay of the match's keys, none yet, gated by the horizon; seat
-// 1 or 2 is the page's own seat, 0 a watcher's place.
-void PageOnlineStart(int seat);
+// 1 or 2 is the page's own seat, 0 a watcher's place; alone for the host of a room whose other
+// seat is the computer's.
+void PageOnlineStart(int seat, bool alone);
 // Whether the run follows an online match, in a seat or watching.
 bool PageOnlineActive();
 // Whether the run takes a seat of an online match: its keys go to the server, not the queue.
