@@ -13,7 +13,7 @@ Vector3 SamplePoint[MaxSamples];
 uint8_t NeighbourCount[MaxSamples];
 int16_t Neighbour[MaxSamples][MaxNeighbours];
 uint16_t BlockCount[MaxSamples];
-uint8_t SampleCell[MaxSamples];
+uint8_t SampleCell[MaxSamples + 1];
 SpatialHash<MaxSamples> SampleHash;
 
 namespace {
@@ -91,6 +91,7 @@ void BuildSampleGrid() {
     });
     NeighbourCount[i] = static_cast<uint8_t>(found);
     for (int k = 0; k < found; ++k) Neighbour[i][k] = static_cast<int16_t>(nearest[k].Index);
+    for (int k = found; k < MaxNeighbours; ++k) Neighbour[i][k] = NoPoint;
   }
   ClearBlocks();
 }
@@ -105,6 +106,7 @@ void BlockAround(const Vector3& centre, int delta) {
 void ClearBlocks() {
   std::fill(BlockCount, BlockCount + SampleCount, uint16_t{0});
   std::fill(SampleCell, SampleCell + SampleCount, uint8_t{0});
+  SampleCell[NoPoint] = CellBlocked;
 }
 
 void ResetSampleGrid() {

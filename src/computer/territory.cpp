@@ -17,8 +17,12 @@ constexpr double SeedRadii = 2.5;
 constexpr uint8_t OwnerBits = 0x03;
 constexpr uint8_t Contested = 0x03;
 constexpr uint8_t Fresh = 0x04;
+// A point's eight neighbours' cells are read as the eight bytes of one word and tested together.
+constexpr uint64_t ByteOnes = 0x0101010101010101ull;
+constexpr uint64_t HighBits = 0x8080808080808080ull;
+constexpr uint64_t LowBits = 0x7F7F7F7F7F7F7F7Full;
 
-int16_t Queue[MaxSamples];
+int16_t Queue[MaxSamples + MaxNeighbours];
 
 // The flood's bits of the points it took, back to 0, as the next flood expects them.
 void ClearFlood(int taken) {
@@ -48,6 +52,7 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
   tail = SeedFlood(heads[1], 2, tail);
   bool contact = false;
   int links[4] = {0, 0, 0, 0};
+  int owned[4] = {0, 0, 0, 0};
   // The queue holds the layer being taken from, [at, layer_end), then the fresh layer after it.
   int layer_end = tail;
   for (int at = 0; at < tail; ++at) {
@@ -57,30 +62,38 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
     }
     const int i = Queue[at];
     const uint8_t owner = SampleCell[i] & OwnerBits;
-    const uint8_t taken = owner | Fresh;
-    int free_links = 0;
-    for (int k = 0; k < NeighbourCount[i]; ++k) {
-      const int j = Neighbour[i][k];
-      const uint8_t cell = SampleCell[j];
-      free_links += (cell & CellBlocked) == 0;
-      if (cell == 0) {
-        SampleCell[j] = taken;
-        Queue[tail++] = static_cast<int16_t>(j);
-        continue;
-      }
-      const uint8_t other = cell & (CellBlocked | OwnerBits);
-      if (other <= Contested && other != owner) {
-        // The two floods meet: the point is shared when both reach it at the same distance.
-        contact = true;
-        if ((cell & Fresh) != 0 && owner != Contested) SampleCell[j] = Contested | Fresh;
+    // The layer before this point's is complete, so its owner is final.
+    ++owned[owner];
+    const int16_t* near = Neighbour[i];
+    static_assert(MaxNeighbours == 8, "one byte of the word a neighbour");
+    const uint64_t cells = uint64_t{SampleCell[near[0]]} | uint64_t{SampleCell[near[1]]} << 8 |
+                           uint64_t{SampleCell[near[2]]} << 16 | uint64_t{SampleCell[near[3]]} << 24 |
+                           uint64_t{SampleCell[near[4]]} << 32 | uint64_t{SampleCell[near[5]]} << 40 |
+                           uint64_t{SampleCell[near[6]]} << 48 | uint64_t{SampleCell[near[7]]} << 56;
+    const uint64_t blocked = cells & HighBits;
+    const uint64_t empty = ~(((cells & LowBits) + LowBits) | cells) & HighBits;
+    links[owner] += static_cast<int>((((blocked ^ HighBits) >> 7) * ByteOnes) >> 56);
+    // Free points taken already, by the other player or shared: where the two floods meet.
+    const uint64_t differ = (((cells ^ (owner * ByteOnes)) & (OwnerBits * ByteOnes)) + LowBits) & HighBits;
+    uint64_t meet = differ & ~blocked & ~empty;
+    if (meet != 0) {
+      contact = true;
+      if (owner != Contested) {
+        for (; meet != 0; meet &= meet - 1) {
+          const int j = near[__builtin_ctzll(meet) >> 3];
+          // The point is shared when both reach it at the same distance.
+          if ((SampleCell[j] & Fresh) != 0) SampleCell[j] = Contested | Fresh;
+        }
       }
     }
-    // The layer before this point's is complete, so its owner is final.
-    links[owner] += free_links;
+    const uint8_t taken = owner | Fresh;
+    for (uint64_t e = empty; e != 0; e &= e - 1) {
+      const int j = near[__builtin_ctzll(e) >> 3];
+      SampleCell[j] = taken;
+      Queue[tail++] = static_cast<int16_t>(j);
+    }
   }
   TerritoryVisits += tail;
-  int owned[4] = {0, 0, 0, 0};
-  for (int at = 0; at < tail; ++at) ++owned[SampleCell[Queue[at]] & OwnerBits];
   ClearFlood(tail);
   return Territory{owned[1 + me] - owned[2 - me], !contact, {owned[1], owned[2]}, {links[1], links[2]}};
 }
