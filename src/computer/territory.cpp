@@ -13,20 +13,24 @@ namespace {
 
 constexpr double SeedRadii = 2.5;
 // The flood's bits of SampleCell: the owner (1 + the player, or Contested when both reach the
-// point at the same distance) and Fresh while the point belongs to the layer being built.
+// point at the same distance) and, from when the point is taken until it is taken from, the
+// mark of its layer's parity. While a layer is taken from, the points marked with the other
+// parity are exactly those of the layer being built: the layer before was taken from already.
 constexpr uint8_t OwnerBits = 0x03;
 constexpr uint8_t Contested = 0x03;
-constexpr uint8_t Fresh = 0x04;
+constexpr uint8_t LayerMarks = 0x0C;
 // A point's eight neighbours' cells are read as the eight bytes of one word and tested together.
 constexpr uint64_t ByteOnes = 0x0101010101010101ull;
 constexpr uint64_t HighBits = 0x8080808080808080ull;
 constexpr uint64_t LowBits = 0x7F7F7F7F7F7F7F7Full;
 
-int16_t Queue[MaxSamples + MaxNeighbours];
+// Room past the flood's longest queue for the look ahead of PrefetchAhead.
+constexpr int PrefetchAhead = 6;
+int16_t Queue[MaxSamples + PrefetchAhead];
 
-// The flood's bits of the points it took, back to 0, as the next flood expects them.
+// The flood's bits of the points it took (all free), back to 0, as the next flood expects them.
 void ClearFlood(int taken) {
-  for (int at = 0; at < taken; ++at) SampleCell[Queue[at]] &= CellBlocked;
+  for (int at = 0; at < taken; ++at) SampleCell[Queue[at]] = 0;
 }
 
 // The free points around head that its next moves reach first, taken for owner (or shared
@@ -55,13 +59,18 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
   int owned[4] = {0, 0, 0, 0};
   // The queue holds the layer being taken from, [at, layer_end), then the fresh layer after it.
   int layer_end = tail;
+  uint8_t fresh = 0x04;  // the mark of the layer being built; the seeds have none
   for (int at = 0; at < tail; ++at) {
     if (at == layer_end) {
-      for (int k = layer_end; k < tail; ++k) SampleCell[Queue[k]] &= static_cast<uint8_t>(~Fresh);
+      fresh ^= LayerMarks;
       layer_end = tail;
     }
+    // The neighbour list of a point a few places on is fetched while this one is taken from
+    // (past the queue's end, what an earlier flood left there, a point still).
+    __builtin_prefetch(Neighbour[Queue[at + PrefetchAhead]]);
     const int i = Queue[at];
     const uint8_t owner = SampleCell[i] & OwnerBits;
+    SampleCell[i] = owner;
     // The layer before this point's is complete, so its owner is final.
     ++owned[owner];
     const int16_t* near = Neighbour[i];
@@ -82,11 +91,11 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
         for (; meet != 0; meet &= meet - 1) {
           const int j = near[__builtin_ctzll(meet) >> 3];
           // The point is shared when both reach it at the same distance.
-          if ((SampleCell[j] & Fresh) != 0) SampleCell[j] = Contested | Fresh;
+          if ((SampleCell[j] & fresh) != 0) SampleCell[j] = Contested | fresh;
         }
       }
     }
-    const uint8_t taken = owner | Fresh;
+    const uint8_t taken = owner | fresh;
     for (uint64_t e = empty; e != 0; e &= e - 1) {
       const int j = near[__builtin_ctzll(e) >> 3];
       SampleCell[j] = taken;
