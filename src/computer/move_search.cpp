@@ -101,7 +101,7 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
 // Blocked points around a place: more of them means the move runs along a wall.
 int Hug(const Vector3& place) {
   int blocked = 0;
-  VisitSamplesNear(place, HugRadii * BallRadius, [&](int i) { blocked += (SampleCell[i] & CellBlocked) != 0; });
+  VisitSamplesNear(place, HugRadii * BallRadius, [&](int i) { blocked += (SampleCell[FloodIndex[i]] & CellBlocked) != 0; });
   return blocked;
 }
 

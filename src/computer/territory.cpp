@@ -36,7 +36,8 @@ void ClearFlood(int taken) {
 // The free points around head that its next moves reach first, taken for owner (or shared
 // when the other head took them already). Returns the queue's new length.
 int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
-  VisitSamplesNear(head, SeedRadii * BallRadius, [&](int i) {
+  VisitSamplesNear(head, SeedRadii * BallRadius, [&](int point) {
+    const int i = FloodIndex[point];
     const uint8_t cell = SampleCell[i];
     if ((cell & CellBlocked) != 0) return;
     if ((cell & OwnerBits) == 0) {
@@ -67,13 +68,13 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
     }
     // The neighbour list of a point a few places on is fetched while this one is taken from
     // (past the queue's end, what an earlier flood left there, a point still).
-    __builtin_prefetch(Neighbour[Queue[at + PrefetchAhead]]);
+    __builtin_prefetch(FloodNeighbour[Queue[at + PrefetchAhead]]);
     const int i = Queue[at];
     const uint8_t owner = SampleCell[i] & OwnerBits;
     SampleCell[i] = owner;
     // The layer before this point's is complete, so its owner is final.
     ++owned[owner];
-    const int16_t* near = Neighbour[i];
+    const int16_t* near = FloodNeighbour[i];
     static_assert(MaxNeighbours == 8, "one byte of the word a neighbour");
     const uint64_t cells = uint64_t{SampleCell[near[0]]} | uint64_t{SampleCell[near[1]]} << 8 |
                            uint64_t{SampleCell[near[2]]} << 16 | uint64_t{SampleCell[near[3]]} << 24 |
