@@ -52,7 +52,9 @@ int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
 
 }  // namespace
 
-Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
+Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) { return MeasureTerritoryWithin(heads, me, INT64_MAX); }
+
+Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit) {
   int tail = SeedFlood(heads[0], 1, 0);
   tail = SeedFlood(heads[1], 2, tail);
   bool contact = false;
@@ -63,6 +65,8 @@ Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) {
   uint8_t fresh = 0x04;  // the mark of the layer being built; the seeds have none
   for (int at = 0; at < tail; ++at) {
     if (at == layer_end) {
+      // The flood takes at least the points queued so far: past the limit, the result is moot.
+      if (TerritoryVisits + tail > limit) break;
       fresh ^= LayerMarks;
       layer_end = tail;
     }

@@ -120,8 +120,13 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
         if (plain.Owner[i] != 0)
           for (int k = 0; k < NeighbourCount[i]; ++k) links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
       for (uint8_t me = 0; me < 2; ++me) {
+        // A flood that may stop one point short of its end stops, counted past its limit, and
+        // leaves the points as the next flood expects them; one that may take them all does.
         TerritoryVisits = 0;
-        const Territory t = MeasureTerritory(heads, me);
+        MeasureTerritoryWithin(heads, me, plain.Queued - 1);
+        EXPECT_GT(TerritoryVisits, plain.Queued - 1);
+        TerritoryVisits = 0;
+        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued);
         EXPECT_EQ(t.Room[0], owned[1]);
         EXPECT_EQ(t.Room[1], owned[2]);
         EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
