@@ -36,6 +36,9 @@ uint8_t Me;
 bool Solo;  // the players cannot meet: only Me moves, each for its own room
 int64_t VisitLimit;
 bool OutOfBudget;
+// Where a leaf's flood may stop: past VisitLimit a depth is given up and its scores thrown away,
+// save for the first depth, which is always finished.
+int64_t FloodLimit;
 
 bool Crashes(const Vector3& centre) {
   for (int i = 0; i < PathLength; ++i)
@@ -55,7 +58,7 @@ void LiftBall() {
 
 int Evaluate(int side) {
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
-  const Territory t = MeasureTerritory(heads, Me);
+  const Territory t = MeasureTerritoryWithin(heads, Me, FloodLimit);
   // Alone, the room is all that counts (Solo's ties go to the move that hugs walls).
   const int value = Solo ? t.Room[Me] - t.Room[1 - Me]
                          : NodeWeight * (t.Room[Me] - t.Room[1 - Me]) + LinkWeight * (t.Links[Me] - t.Links[1 - Me]);
@@ -101,7 +104,7 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
 // Blocked points around a place: more of them means the move runs along a wall.
 int Hug(const Vector3& place) {
   int blocked = 0;
-  VisitSamplesNear(place, HugRadii * BallRadius, [&](int i) { blocked += (SampleCell[i] & CellBlocked) != 0; });
+  VisitSamplesNear(place, HugRadii * BallRadius, [&](int i) { blocked += (SampleCell[FloodIndex[i]] & CellBlocked) != 0; });
   return blocked;
 }
 
@@ -172,6 +175,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   for (int depth = 1; depth <= budget.MaxDepth; ++depth) {
     int scores[5];
     int alpha = -Infinity;
+    FloodLimit = depth == 1 ? INT64_MAX : VisitLimit;
     for (int m = 0; m < safe && !OutOfBudget; ++m) {
       Heads[Me] = root[m].Next;
       WarpPending[Me] = false;

@@ -12,8 +12,10 @@ int SampleCount;
 Vector3 SamplePoint[MaxSamples];
 uint8_t NeighbourCount[MaxSamples];
 int16_t Neighbour[MaxSamples][MaxNeighbours];
+int16_t FloodIndex[MaxSamples];
+int16_t FloodNeighbour[MaxSamples][MaxNeighbours];
 uint16_t BlockCount[MaxSamples];
-uint8_t SampleCell[MaxSamples];
+uint8_t SampleCell[MaxSamples + 1];
 SpatialHash<MaxSamples> SampleHash;
 
 namespace {
@@ -35,6 +37,35 @@ constexpr double SeedRadii = 2.5;
 constexpr double NeighbourSpacings = 1.45;
 
 double BlockDistance() { return 2.0 * BallRadius - 1.0; }
+
+// The bits of three coordinates interleaved: points in nearby cubes get nearby codes.
+uint32_t MortonCode(uint32_t x, uint32_t y, uint32_t z) {
+  uint32_t code = 0;
+  for (int bit = 0; bit < 10; ++bit)
+    code |= ((x >> bit) & 1u) << (3 * bit) | ((y >> bit) & 1u) << (3 * bit + 1) | ((z >> bit) & 1u) << (3 * bit + 2);
+  return code;
+}
+
+// The floods' numbering: the points in the order of the cubes of about two spacings they lie
+// in, along a Morton curve. Only where each point's state lies in memory changes, not the graph
+// nor the order of any neighbour list, so every flood comes out the same.
+void NumberForFloods(double spacing) {
+  static uint32_t code[MaxSamples];
+  static int16_t order[MaxSamples];
+  const double cube = 2.0 * spacing;
+  const double r = ArenaRadius;
+  for (int i = 0; i < SampleCount; ++i) {
+    auto cube_of = [&](double c) { return static_cast<uint32_t>(std::floor((c + r) / cube)); };
+    code[i] = MortonCode(cube_of(SamplePoint[i].X), cube_of(SamplePoint[i].Y), cube_of(SamplePoint[i].Z));
+    order[i] = static_cast<int16_t>(i);
+  }
+  std::sort(order, order + SampleCount, [](int16_t a, int16_t b) { return code[a] != code[b] ? code[a] < code[b] : a < b; });
+  for (int f = 0; f < SampleCount; ++f) FloodIndex[order[f]] = static_cast<int16_t>(f);
+  for (int i = 0; i < SampleCount; ++i) {
+    int16_t* row = FloodNeighbour[FloodIndex[i]];
+    for (int k = 0; k < MaxNeighbours; ++k) row[k] = k < NeighbourCount[i] ? FloodIndex[Neighbour[i][k]] : int16_t{NoPoint};
+  }
+}
 
 }  // namespace
 
@@ -92,19 +123,21 @@ void BuildSampleGrid() {
     NeighbourCount[i] = static_cast<uint8_t>(found);
     for (int k = 0; k < found; ++k) Neighbour[i][k] = static_cast<int16_t>(nearest[k].Index);
   }
+  NumberForFloods(spacing);
   ClearBlocks();
 }
 
 void BlockAround(const Vector3& centre, int delta) {
   VisitSamplesNear(centre, BlockDistance(), [&](int i) {
     BlockCount[i] = static_cast<uint16_t>(BlockCount[i] + delta);
-    SampleCell[i] = BlockCount[i] != 0 ? CellBlocked : uint8_t{0};
+    SampleCell[FloodIndex[i]] = BlockCount[i] != 0 ? CellBlocked : uint8_t{0};
   });
 }
 
 void ClearBlocks() {
   std::fill(BlockCount, BlockCount + SampleCount, uint16_t{0});
   std::fill(SampleCell, SampleCell + SampleCount, uint8_t{0});
+  SampleCell[NoPoint] = CellBlocked;
 }
 
 void ResetSampleGrid() {

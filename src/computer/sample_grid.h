@@ -14,11 +14,19 @@ extern int SampleCount;
 extern Vector3 SamplePoint[MaxSamples];
 extern uint8_t NeighbourCount[MaxSamples];
 extern int16_t Neighbour[MaxSamples][MaxNeighbours];
+// The floods' own numbering of the points, in which points near each other on the sphere lie
+// near each other in memory, so that a flood's front reads few cache lines: the number of each
+// point, and by that number its neighbours (the same, in the same order), the rest of the eight
+// naming NoPoint, a point always blocked.
+extern int16_t FloodIndex[MaxSamples];
+extern int16_t FloodNeighbour[MaxSamples][MaxNeighbours];
+constexpr int NoPoint = MaxSamples;
 // How many balls (listed or laid by the look-ahead) block each point; 0 is free.
 extern uint16_t BlockCount[MaxSamples];
-// One byte a point for the floods, read instead of the counts: CellBlocked while BlockCount is
-// not 0 (kept so by BlockAround); the floods own the other bits and clear them as they end.
-extern uint8_t SampleCell[MaxSamples];
+// One byte a point for the floods, by FloodIndex, read instead of the counts: CellBlocked while
+// BlockCount is not 0 (kept so by BlockAround); the floods own the other bits and clear them as
+// they end.
+extern uint8_t SampleCell[MaxSamples + 1];
 constexpr uint8_t CellBlocked = 0x80;
 
 // Samples the sphere of ArenaRadius for BallRadius, unless it already is; every point free.

@@ -18,3 +18,7 @@ struct Territory {
 // takes from a queue in TerritoryVisits, the measure of the search's budget.
 Territory MeasureTerritory(const Vector3 heads[2], uint8_t me);
 extern int64_t TerritoryVisits;
+// The same, unless TerritoryVisits would pass limit: then the flood stops as soon as that is
+// certain, leaving TerritoryVisits past limit and a Territory that means nothing, for a search
+// that throws away whatever it finds once its budget is spent.
+Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit);

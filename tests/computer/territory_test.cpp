@@ -28,18 +28,24 @@ struct PlainFlood {
   bool Contact = false;
 };
 
-PlainFlood FloodPlainly(const Vector3 heads[2]) {
-  PlainFlood f;
-  const int n = SampleCount;
-  f.Blocked.assign(n, false);
-  f.Owner.assign(n, 0);
-  f.Distance.assign(n, 0);
+// The points within the collision distance of a listed ball.
+std::vector<bool> BlockedPlainly() {
+  std::vector<bool> blocked(static_cast<size_t>(SampleCount), false);
   const double block = (2.0 * BallRadius - 1.0) * (2.0 * BallRadius - 1.0);
   auto squared = [](const Vector3& a, const Vector3& b) {
     return (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) + (a.Z - b.Z) * (a.Z - b.Z);
   };
-  for (int i = 0; i < n; ++i)
-    for (int16_t b = 1; b <= BallCount; ++b) f.Blocked[i] = f.Blocked[i] || squared(SamplePoint[i], LoadBall(b).Position) < block;
+  for (int i = 0; i < SampleCount; ++i)
+    for (int16_t b = 1; b <= BallCount; ++b) blocked[i] = blocked[i] || squared(SamplePoint[i], LoadBall(b).Position) < block;
+  return blocked;
+}
+
+PlainFlood FloodPlainly(const Vector3 heads[2], const std::vector<bool>& blocked) {
+  PlainFlood f;
+  const int n = SampleCount;
+  f.Blocked = blocked;
+  f.Owner.assign(n, 0);
+  f.Distance.assign(n, 0);
   std::vector<int> queue;
   // The seeds in the order the sampled sphere lists the points near a place: which of two
   // heads reaching a point at the same distance counts it depends on the flood's order.
@@ -82,7 +88,7 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
   } cases[] = {{110, 8, 0, -1, -1},     {110, 8, 300, -1, -1},   {110, 8, 300, 5, 2600},  {110, 8, 600, 1300, 1310},
                {50, 12, 40, -1, -1},    {50, 12, 40, 10, 300},   {80, 5, 900, -1, -1},    {80, 5, 1400, 700, 4000},
                {110, 3, 2000, -1, -1},  {110, 3, 2000, 9000, 9040}, {65, 4, 1200, 0, 2000}, {90, 12, 400, 200, 201}};
-  bool some_separated = false, some_meeting = false;
+  bool some_separated = false, some_meeting = false, some_shared = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball << ", " << c.Balls << " balls, heads " << c.HeadA
                                     << " " << c.HeadB);
@@ -96,35 +102,50 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
     FollowBallList();
     LaySpiralTrails(c.Balls);
     FollowBallList();
-    const Vector3 heads[2] = {c.HeadA < 0 ? CurrentHead(0).Position : SamplePoint[c.HeadA],
-                              c.HeadB < 0 ? CurrentHead(1).Position : SamplePoint[c.HeadB]};
-    const PlainFlood plain = FloodPlainly(heads);
-    int owned[4] = {0, 0, 0, 0};
-    for (int i = 0; i < SampleCount; ++i) ++owned[plain.Owner[i]];
-    // Links from each player's points to free neighbours, counted over the finished flood.
-    int links[4] = {0, 0, 0, 0};
-    for (int i = 0; i < SampleCount; ++i)
-      if (plain.Owner[i] != 0)
-        for (int k = 0; k < NeighbourCount[i]; ++k) links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
-    for (uint8_t me = 0; me < 2; ++me) {
-      TerritoryVisits = 0;
-      const Territory t = MeasureTerritory(heads, me);
-      EXPECT_EQ(t.Room[0], owned[1]);
-      EXPECT_EQ(t.Room[1], owned[2]);
-      EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
-      EXPECT_EQ(t.Links[0], links[1]);
-      EXPECT_EQ(t.Links[1], links[2]);
-      EXPECT_EQ(t.Separated, !plain.Contact);
-      EXPECT_EQ(TerritoryVisits, plain.Queued);
+    const std::vector<bool> blocked = BlockedPlainly();
+    // The case's heads, then pairs of sample points spread over the sphere, some a few points
+    // apart, where the floods meet at equal distances and shared points spread.
+    for (int pair = 0; pair <= 12; ++pair) {
+      const int a = (c.HeadA + 1 + pair * 7919) % SampleCount;
+      const int b = pair % 2 == 0 ? (a + pair * 3) % SampleCount : (a + SampleCount / 2 + pair) % SampleCount;
+      const Vector3 heads[2] = {pair == 0 ? (c.HeadA < 0 ? CurrentHead(0).Position : SamplePoint[c.HeadA]) : SamplePoint[a],
+                                pair == 0 ? (c.HeadB < 0 ? CurrentHead(1).Position : SamplePoint[c.HeadB]) : SamplePoint[b]};
+      SCOPED_TRACE(testing::Message() << "pair " << pair);
+      const PlainFlood plain = FloodPlainly(heads, blocked);
+      int owned[4] = {0, 0, 0, 0};
+      for (int i = 0; i < SampleCount; ++i) ++owned[plain.Owner[i]];
+      // Links from each player's points to free neighbours, counted over the finished flood.
+      int links[4] = {0, 0, 0, 0};
+      for (int i = 0; i < SampleCount; ++i)
+        if (plain.Owner[i] != 0)
+          for (int k = 0; k < NeighbourCount[i]; ++k) links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
+      for (uint8_t me = 0; me < 2; ++me) {
+        // A flood that may stop one point short of its end stops, counted past its limit, and
+        // leaves the points as the next flood expects them; one that may take them all does.
+        TerritoryVisits = 0;
+        MeasureTerritoryWithin(heads, me, plain.Queued - 1);
+        EXPECT_GT(TerritoryVisits, plain.Queued - 1);
+        TerritoryVisits = 0;
+        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued);
+        EXPECT_EQ(t.Room[0], owned[1]);
+        EXPECT_EQ(t.Room[1], owned[2]);
+        EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
+        EXPECT_EQ(t.Links[0], links[1]);
+        EXPECT_EQ(t.Links[1], links[2]);
+        EXPECT_EQ(t.Separated, !plain.Contact);
+        EXPECT_EQ(TerritoryVisits, plain.Queued);
+      }
+      some_separated = some_separated || !plain.Contact;
+      some_meeting = some_meeting || plain.Contact;
+      some_shared = some_shared || owned[3] > 0;
     }
-    some_separated = some_separated || !plain.Contact;
-    some_meeting = some_meeting || plain.Contact;
     ResetComputerPlayer();
     ResetPlatformCore();
   }
-  // The table holds both kinds of position.
+  // The table holds both kinds of position, and floods that meet at equal distances.
   EXPECT_TRUE(some_separated);
   EXPECT_TRUE(some_meeting);
+  EXPECT_TRUE(some_shared);
 }
 
 }  // namespace
