@@ -34,9 +34,6 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-// Unsigned a <= b, byte by byte, as all-ones or all-zeros lanes.
-inline __m128i NotAbove(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), b); }
-
 inline __m128i Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 inline void Store(uint8_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
 
@@ -47,19 +44,18 @@ struct Window {
   bool Wins;
 };
 
-// All pixel tests of a window at once and without a branch: transparent, z-test, bright or dim.
-// A transparent entry gets depth 0, which never passes the z-test. Where the ball loses, depth
-// and colour stay as they are.
-inline Window DrawWindow(const SpriteColumns& sprite, int i, int top, int at, __m128i zb,
-                         __m128i bright_base, const uint8_t* depth_map) {
-  const __m128i d = _mm_and_si128(_mm_add_epi8(Load(sprite.Relief[i] + top), zb), Load(sprite.Opaque[i] + top));
+// All pixel tests of a window at once and without a branch: transparent and the z-test. A
+// transparent entry gets depth 0, which never passes the z-test. The depth that stays is the
+// greater: the ball's where it is nearer, else (equal depth included: the earlier ball wins) the
+// old one, whose colour stays too. The colour is the bright one; CopyWonPixels dims it.
+inline Window DrawWindow(const SpriteColumns& sprite, int i, int top, int at, __m128i lift, __m128i bright_base,
+                         const uint8_t* depth_map) {
+  const __m128i d = _mm_subs_epu8(Load(sprite.Raised[i] + top), lift);
   const __m128i old_depth = Load(depth_map + at);
-  // Equal depth keeps what is there: the earlier ball wins.
-  const __m128i loses = NotAbove(d, old_depth);
-  // Level with the arena's near surface counts as behind it: dim.
-  const __m128i dim = _mm_and_si128(NotAbove(d, Load(ArenaDepth + at)), _mm_set1_epi8(8));
-  const __m128i colour = _mm_add_epi8(_mm_add_epi8(bright_base, Load(sprite.Shade[i] + top)), dim);
-  return {Select(loses, old_depth, d), Select(loses, Load(ViewColours + at), colour), _mm_movemask_epi8(loses) != 0xFFFF};
+  const __m128i depth = _mm_max_epu8(d, old_depth);
+  const __m128i loses = _mm_cmpeq_epi8(depth, old_depth);
+  const __m128i colour = _mm_add_epi8(bright_base, Load(sprite.Shade[i] + top));
+  return {depth, Select(loses, Load(ViewColours + at), colour), _mm_movemask_epi8(loses) != 0xFFFF};
 }
 
 inline void StoreWindow(const Window& window, int at, uint8_t* depth_map) {
@@ -72,17 +68,19 @@ inline void StoreWindow(const Window& window, int at, uint8_t* depth_map) {
 // stored: the rows they share come out the same from both, and no load waits for a store it
 // half overlaps. Needs what FitsWindows checks.
 void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, uint8_t* depth_map) {
-  const __m128i zb = _mm_set1_epi8(static_cast<char>(at.Zb));
+  // Raised - (RaisedBy - Zb) = Relief + Zb at the opaque entries; FitsWindows keeps the
+  // difference within 0..RaisedBy.
+  const __m128i lift = _mm_set1_epi8(static_cast<char>(sprite.RaisedBy - at.Zb));
   const __m128i bright_base = _mm_set1_epi8(static_cast<char>(16 * bank));
   // In a local: the stores below could alias the sprite as far as the compiler knows.
   const int end_column = sprite.EndColumn;
   for (int i = sprite.FirstColumn; i < end_column; ++i) {
     const int column = ViewSize * (at.X0 + i) + at.Y0;
     const int top = sprite.WindowTop[i][0];
-    const Window first = DrawWindow(sprite, i, top, column + top, zb, bright_base, depth_map);
+    const Window first = DrawWindow(sprite, i, top, column + top, lift, bright_base, depth_map);
     if (sprite.WindowCount[i] == 2) {
       const int second_top = sprite.WindowTop[i][1];
-      const Window second = DrawWindow(sprite, i, second_top, column + second_top, zb, bright_base, depth_map);
+      const Window second = DrawWindow(sprite, i, second_top, column + second_top, lift, bright_base, depth_map);
       StoreWindow(second, column + second_top, depth_map);
     }
     StoreWindow(first, column + top, depth_map);
@@ -98,26 +96,21 @@ void SplatBallWindows(const SpriteColumns& sprite, Placement at, uint8_t bank, u
 [[gnu::target("avx2")]] inline void StoreWide(uint8_t* at, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
 }
-[[gnu::target("avx2")]] inline __m256i NotAboveWide(__m256i a, __m256i b) {
-  return _mm256_cmpeq_epi8(_mm256_max_epu8(a, b), b);
-}
-
 [[gnu::target("avx2")]] void SplatBallWide(const SpriteColumns& sprite, Placement at, uint8_t bank,
                                            uint8_t* depth_map) {
-  const __m256i zb = _mm256_set1_epi8(static_cast<char>(at.Zb));
+  const __m256i lift = _mm256_set1_epi8(static_cast<char>(sprite.RaisedBy - at.Zb));
   const __m256i bright_base = _mm256_set1_epi8(static_cast<char>(16 * bank));
-  const __m256i eight = _mm256_set1_epi8(8);
   const int end_column = sprite.EndColumn;
   for (int i = sprite.FirstColumn; i < end_column; ++i) {
     const int column = ViewSize * (at.X0 + i) + at.Y0;
-    const __m256i d = _mm256_and_si256(_mm256_add_epi8(LoadWide(sprite.Relief[i]), zb), LoadWide(sprite.Opaque[i]));
+    const __m256i d = _mm256_subs_epu8(LoadWide(sprite.Raised[i]), lift);
     const __m256i old_depth = LoadWide(depth_map + column);
-    const __m256i loses = NotAboveWide(d, old_depth);
+    const __m256i depth = _mm256_max_epu8(d, old_depth);
+    const __m256i loses = _mm256_cmpeq_epi8(depth, old_depth);
     // A column wholly behind what is there changes nothing.
     if (_mm256_movemask_epi8(loses) == -1) continue;
-    const __m256i dim = _mm256_and_si256(NotAboveWide(d, LoadWide(ArenaDepth + column)), eight);
-    const __m256i colour = _mm256_add_epi8(_mm256_add_epi8(bright_base, LoadWide(sprite.Shade[i])), dim);
-    StoreWide(depth_map + column, _mm256_blendv_epi8(d, old_depth, loses));
+    const __m256i colour = _mm256_add_epi8(bright_base, LoadWide(sprite.Shade[i]));
+    StoreWide(depth_map + column, depth);
     StoreWide(ViewColours + column, _mm256_blendv_epi8(colour, LoadWide(ViewColours + column), loses));
   }
 }
@@ -144,7 +137,7 @@ void SplatBallClipped(const SpriteColumns& sprite, Placement at, uint8_t bank, u
       const int d = sprite.Relief[i][j] + at.Zb;
       const int pixel = ViewSize * (at.X0 + i) + at.Y0 + j;
       if (shade == 0 || d <= depth_map[pixel]) continue;
-      ViewColours[pixel] = static_cast<uint8_t>(16 * bank + shade + (d > ArenaDepth[pixel] ? 0 : 8));
+      ViewColours[pixel] = static_cast<uint8_t>(16 * bank + shade);
       depth_map[pixel] = static_cast<uint8_t>(d);
     }
   }

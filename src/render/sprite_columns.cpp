@@ -63,6 +63,10 @@ void BuildColumns() {
   Columns.EndRow = static_cast<int16_t>(end_row);
   Columns.MinRelief = static_cast<uint8_t>(min_relief);
   Columns.MaxRelief = static_cast<uint8_t>(max_relief);
+  Columns.RaisedBy = static_cast<uint8_t>(255 - max_relief);
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      if (Columns.Opaque[i][j] != 0) Columns.Raised[i][j] = static_cast<uint8_t>(Columns.Relief[i][j] + Columns.RaisedBy);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct SpriteColumns {
   alignas(16) uint8_t Relief[SpriteSide][SpriteColumnRows];
   // 255 at the opaque entries, 0 elsewhere.
   alignas(16) uint8_t Opaque[SpriteSide][SpriteColumnRows];
+  // Relief + RaisedBy at the opaque entries (at most 255), 0 elsewhere: a ball's depths are then
+  // one unsigned saturating subtraction of RaisedBy - Zb, which leaves the transparent entries 0.
+  alignas(16) uint8_t Raised[SpriteSide][SpriteColumnRows];
+  uint8_t RaisedBy;  // 255 - MaxRelief
   // The rows of each column drawn 16 at a time: WindowCount windows (0..2) starting at the rows
   // WindowTop, together covering the column's opaque entries and never reaching below row
   // max(Side, 16).

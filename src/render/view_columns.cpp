@@ -33,10 +33,15 @@ inline void TransposeBlock(__m128i v[Block]) {
 // The block of columns x..x+15 and rows y..y+15.
 void CopyBlock(const uint8_t* depth_map, uint8_t* pixels, int x, int y) {
   __m128i colour[Block], won[Block];
+  const __m128i eight = _mm_set1_epi8(8);
   for (int k = 0; k < Block; ++k) {
     const int at = ViewSize * (x + k) + y;
-    colour[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ViewColours + at));
+    const __m128i bright = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ViewColours + at));
     won[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth_map + at));
+    // Not above the arena's near surface (level with it included): dim, 8 further on.
+    const __m128i arena = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ArenaDepth + at));
+    const __m128i dim = _mm_cmpeq_epi8(_mm_max_epu8(won[k], arena), arena);
+    colour[k] = _mm_add_epi8(bright, _mm_and_si128(dim, eight));
   }
   TransposeBlock(colour);
   TransposeBlock(won);
