@@ -50,7 +50,8 @@ inline __m128i MaxKeys(__m128i a, __m128i b) {
 template <int Vectors>
 void SplatBallKeys(const SpriteColumns& sprite, Placement at, uint8_t bank) {
   // RaisedKeys - lift = (Relief + Zb) << 8 | (16 * bank + Shade) at the opaque entries, without
-  // a borrow: FitsKeys keeps lift within 1..RaisedBy << 8.
+  // a borrow: lift lies in 1..RaisedBy << 8, as FitsKeys keeps RaisedBy - Zb at 1 or more and
+  // DrawView the colours below 128.
   const __m128i lift = _mm_set1_epi16(static_cast<short>(((sprite.RaisedBy - at.Zb) << 8) - 16 * bank));
   const __m128i stored = _mm_set1_epi16(0x80);
   // In locals: the stores below could alias the sprite as far as the compiler knows.
