@@ -1,6 +1,6 @@
 // The web build's figures (a benchmark, not a test): the rasterizer's worst case in Chromium's
 // WebAssembly against the plain baseline, the CPU the page's processes use over a minute of play
-// (keys pressed now and then, and the computer against itself),
+// (keys pressed now and then, and the computer against itself) and of the idle setup screen,
 // the site's size compressed, and the time from navigation to the first picture.
 // Usage: node bench_web.mjs SITE_FOLDER BENCH_FOLDER [PLAY_SECONDS]
 import fs from 'node:fs';
@@ -44,6 +44,30 @@ async function cpuTimes(cdp) {
   const byType = {};
   for (const p of processInfo) byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
   return byType;
+}
+
+// The CPU of every Chromium process over PLAY_SECONDS of the setup screen, no key pressed.
+async function idleSetup(url) {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(url);
+  await page.waitForFunction(() => window.zoltPage && window.zoltPage.firstPictureMs !== undefined);
+  await page.waitForTimeout(1600);
+  const before = await cpuTimes(cdp);
+  const frames = await page.evaluate(() => window.zoltPage.frames);
+  const start = Date.now();
+  await page.waitForTimeout(Number(playArg) * 1000);
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  let total = 0;
+  const share = {};
+  for (const type of Object.keys(after)) {
+    share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
+    total += share[type];
+  }
+  const shown = (await page.evaluate(() => window.zoltPage.frames)) - frames;
+  await page.close();
+  return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
 }
 
 // The CPU of every Chromium process over PLAY_SECONDS of a match of the computer against itself.
@@ -122,6 +146,8 @@ const results = { size: siteSize() };
 
   // The computer against the computer for as long, no keys pressed after the start.
   results.computerPlay = await computerMatch(url);
+  // The setup screen left alone for as long.
+  results.idleSetup = await idleSetup(url);
   server.close();
 }
 

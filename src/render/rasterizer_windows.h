@@ -2,5 +2,6 @@
 #pragma once
 
 // With true (the default) RenderViews draws 32 sprite rows at a time where the processor has
-// AVX2; with false always 16 at a time. The pictures are the same either way.
+// AVX2; with false always as the page does, 8 rows of 16-bit keys at a time. The pictures are
+// the same either way.
 void AllowWideWindows(bool allowed);

@@ -14,26 +14,6 @@ int16_t BuiltRadius = -1;
 uint8_t BuiltShade[SpriteTableSize];
 uint8_t BuiltDepth[SpriteTableSize];
 
-// One window from the column's first opaque row, or two when its opaque rows span more than 16;
-// a window is moved up where it would reach below the sprite's square.
-void PlaceWindows(int i) {
-  const int side = Columns.Side;
-  int first = side, end = 0;
-  for (int j = 0; j < side; ++j)
-    if (Columns.Opaque[i][j] != 0) {
-      first = std::min(first, j);
-      end = j + 1;
-    }
-  if (end == 0) return;
-  const int lowest_top = std::max(side - SpriteWindowRows, 0);
-  Columns.WindowTop[i][0] = static_cast<uint8_t>(std::min(first, lowest_top));
-  Columns.WindowCount[i] = 1;
-  if (end - Columns.WindowTop[i][0] > SpriteWindowRows) {
-    Columns.WindowTop[i][1] = static_cast<uint8_t>(end - SpriteWindowRows);
-    Columns.WindowCount[i] = 2;
-  }
-}
-
 void BuildColumns() {
   std::memset(&Columns, 0, sizeof Columns);
   const int side = std::clamp(2 * BallRadius, 0, SpriteSide);
@@ -47,7 +27,6 @@ void BuildColumns() {
       const uint8_t relief = BallDepth[SpriteSide * i + j];
       Columns.Shade[i][j] = shade;
       Columns.Relief[i][j] = relief;
-      Columns.Opaque[i][j] = 255;
       first_column = std::min(first_column, i);
       end_column = std::max(end_column, i + 1);
       first_row = std::min(first_row, j);
@@ -55,7 +34,6 @@ void BuildColumns() {
       min_relief = std::min<int>(min_relief, relief);
       max_relief = std::max<int>(max_relief, relief);
     }
-  for (int i = 0; i < side; ++i) PlaceWindows(i);
   if (end_column == 0) first_column = first_row = min_relief = 0;
   Columns.FirstColumn = static_cast<int16_t>(first_column);
   Columns.EndColumn = static_cast<int16_t>(end_column);
@@ -63,6 +41,15 @@ void BuildColumns() {
   Columns.EndRow = static_cast<int16_t>(end_row);
   Columns.MinRelief = static_cast<uint8_t>(min_relief);
   Columns.MaxRelief = static_cast<uint8_t>(max_relief);
+  Columns.RaisedBy = static_cast<uint8_t>(255 - max_relief);
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      if (Columns.Shade[i][j] != 0) {
+        Columns.Raised[i][j] = static_cast<uint8_t>(Columns.Relief[i][j] + Columns.RaisedBy);
+        Columns.RaisedKeys[i][j] = static_cast<uint16_t>(Columns.Raised[i][j] << 8 | Columns.Shade[i][j]);
+        Columns.MaxShade = std::max(Columns.MaxShade, Columns.Shade[i][j]);
+      }
+  Columns.KeyVectors = static_cast<int16_t>((side + KeyRows - 1) / KeyRows);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The ball sprite rearranged for the rasterizer: each column padded with zeros to 40 rows, so
-// that a window of 16 rows may start at any of its 24.
+// The ball sprite rearranged for the rasterizer: each column padded with zeros to 32 rows, the
+// rows of a 256-bit window from row 0, and as 16-bit keys for 128-bit vectors of 8 rows.
 #pragma once
 #include <cstdint>
 
 #include "state/game_state.h"
 
-constexpr int SpriteWindowRows = 16;
-// Room for a window starting at any row of the 24.
-constexpr int SpriteColumnRows = 40;
+// The rows of a column in bytes: a 256-bit window's.
+constexpr int SpriteColumnRows = 32;
+// The rows of 16-bit keys in one 128-bit vector, and room for the vectors that cover 24 rows.
+constexpr int KeyRows = 8;
+constexpr int KeyColumnRows = 24;
 
 // The top-left 2 * BallRadius square of BallShade and BallDepth, column by column, with every
 // entry outside that square or transparent set to shade 0 and relief 0.
@@ -19,13 +21,15 @@ struct SpriteColumns {
   uint8_t MinRelief, MaxRelief;
   alignas(16) uint8_t Shade[SpriteSide][SpriteColumnRows];
   alignas(16) uint8_t Relief[SpriteSide][SpriteColumnRows];
-  // 255 at the opaque entries, 0 elsewhere.
-  alignas(16) uint8_t Opaque[SpriteSide][SpriteColumnRows];
-  // The rows of each column drawn 16 at a time: WindowCount windows (0..2) starting at the rows
-  // WindowTop, together covering the column's opaque entries and never reaching below row
-  // max(Side, 16).
-  uint8_t WindowCount[SpriteSide];
-  uint8_t WindowTop[SpriteSide][2];
+  // Relief + RaisedBy at the opaque entries (at most 255), 0 elsewhere: a ball's depths are then
+  // one unsigned saturating subtraction of RaisedBy - Zb, which leaves the transparent entries 0.
+  alignas(16) uint8_t Raised[SpriteSide][SpriteColumnRows];
+  uint8_t RaisedBy;  // 255 - MaxRelief
+  uint8_t MaxShade;  // the greatest shade of an opaque entry (0 when none)
+  // Raised << 8 | Shade at the opaque entries, 0 elsewhere, for the 16-bit keys of view_columns.h;
+  // KeyVectors vectors of KeyRows rows cover every column's entries from its row 0.
+  alignas(16) uint16_t RaisedKeys[SpriteSide][KeyColumnRows];
+  int16_t KeyVectors;  // ceil(Side / KeyRows)
 };
 
 // The columns of the sprite as BallShade, BallDepth and BallRadius stand now; rebuilt only when

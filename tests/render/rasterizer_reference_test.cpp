@@ -46,7 +46,7 @@ void LayRandomBalls(std::mt19937& random, int count) {
   if (count >= 2 && random() % 2 == 0) StoreBall(BallCount, LoadBall(static_cast<int16_t>(1 + random() % (count - 1))));
 }
 
-// Both ways of drawing: 32 rows at a time (where the processor can) and 16 at a time.
+// Both ways of drawing: 32 rows at a time (where the processor can) and the page's 16-bit keys.
 class RenderViewsReferenceTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { AllowWideWindows(GetParam()); }
@@ -105,6 +105,30 @@ TEST_P(RenderViewsReferenceTest, FollowsTheSpriteTablesWhenTheyChangeInPlace) {
   for (int p = 0; p < 2; ++p) {
     EXPECT_EQ(std::memcmp(fast.Image[p], plain.Image[p], ImageBlockSize), 0) << p;
     EXPECT_EQ(std::memcmp(fast.Depth[p], plain.Depth[p], DepthMapSize), 0) << p;
+  }
+}
+
+// Banks the game never gives, whose colours pass 127 (beyond what a key holds) and wrap past 255,
+// are drawn as the baseline draws them, each bank alone in a list and among the game's.
+TEST_P(RenderViewsReferenceTest, BanksBeyondTheGamesAreDrawnAsTheBaselineDrawsThem) {
+  static Drawn fast, plain;
+  std::mt19937 random(11);
+  MakeArena(110);
+  MakeBallSprite(12);
+  for (const uint8_t bank : {5, 6, 7, 15, 255}) {
+    for (const bool alone : {true, false}) {
+      LayRandomBalls(random, 400);
+      for (int16_t n = 1; n <= BallCount; ++n)
+        if (alone || n % 7 == 0) SetBallBank(n, bank);
+      RenderViewsBaseline();
+      Capture(plain);
+      RenderViews();
+      Capture(fast);
+      for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(std::memcmp(fast.Image[p], plain.Image[p], ImageBlockSize), 0) << int{bank} << " " << alone << " " << p;
+        ASSERT_EQ(std::memcmp(fast.Depth[p], plain.Depth[p], DepthMapSize), 0) << int{bank} << " " << alone << " " << p;
+      }
+    }
   }
 }
 

@@ -17,6 +17,14 @@ uint64_t Word(const uint8_t* bytes) {
   return word;
 }
 
+// Whether two rows of the surface are the same: their words compared all at once, which the
+// compilers turn into vector code (the page's library memcmp goes a byte at a time).
+bool RowsEqual(const uint8_t* a, const uint8_t* b) {
+  uint64_t differ = 0;
+  for (int x = 0; x < ScreenWidth; x += ColumnGroup) differ |= Word(a + x) ^ Word(b + x);
+  return differ == 0;
+}
+
 }  // namespace
 
 SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
@@ -24,7 +32,7 @@ SurfaceRect ChangedRect(const uint8_t* now, const uint8_t* shown) {
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* a = now + y * ScreenWidth;
     const uint8_t* b = shown + y * ScreenWidth;
-    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
+    if (RowsEqual(a, b)) continue;
     rect.Y1 = std::min(rect.Y1, y);
     rect.Y2 = y;
     // Only the columns outside what is already known to change need looking at.

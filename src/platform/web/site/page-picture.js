@@ -18,9 +18,11 @@ export function makePicture(canvas, outside) {
     imageAt: 0,
     // The scale mode chosen with Shift+F12 (kept like the volume); null: by the page's size.
     scaleChoice: ScaleModes.includes(stored) ? stored : null,
-    // The whole picture at 640 x 480, which the canvas shows enlarged in sharp mode.
+    // The whole picture at 640 x 480, which the canvas shows enlarged in sharp mode. At prescale
+    // 1 the canvas itself holds it, and the source is brought up to date only when asked for.
     source: outside.document.createElement('canvas'),
     sourceContext: null,
+    sourceBehind: false,
     prescale: undefined,
     layout: null,
     scale: 1,
@@ -42,9 +44,22 @@ export function showPicture(picture, heapU8, rgba, x, y, w, h) {
     picture.imageAt = rgba;
     picture.image = new ImageData(new Uint8ClampedArray(heapU8.buffer, rgba, Width * Height * 4), Width, Height);
   }
+  if (picture.prescale === 1) {
+    picture.context.putImageData(picture.image, 0, 0, x, y, w, h);
+    picture.sourceBehind = true;
+    return;
+  }
   picture.sourceContext.putImageData(picture.image, 0, 0, x, y, w, h);
-  if (picture.prescale === 1) picture.context.putImageData(picture.image, 0, 0, x, y, w, h);
-  else enlarge(picture, x, y, w, h);
+  enlarge(picture, x, y, w, h);
+}
+
+// The source canvas, holding the picture shown (copied from the canvas where that holds it).
+function currentSource(picture) {
+  if (picture.sourceBehind) {
+    picture.sourceBehind = false;
+    picture.sourceContext.drawImage(picture.canvas, 0, 0);
+  }
+  return picture.source;
 }
 
 // Part of the picture onto the canvas in sharp mode: each pixel a block of prescale x prescale.
@@ -96,6 +111,7 @@ export function fitPicture(picture) {
   const canvas = picture.canvas;
   if (picture.prescale !== layout.prescale) {
     // A new size clears the canvas: the whole picture goes back onto it.
+    currentSource(picture);
     picture.prescale = layout.prescale;
     canvas.width = Width * layout.prescale;
     canvas.height = Height * layout.prescale;
@@ -120,7 +136,7 @@ export function fitPicture(picture) {
 export function takeScreenshot(picture) {
   const { outside } = picture;
   const name = 'zolt2-' + outside.stamp() + '.png';
-  picture.source.toBlob((blob) => {
+  currentSource(picture).toBlob((blob) => {
     if (!blob) return outside.note('NO SCREENSHOT: THE BROWSER MADE NO PICTURE');
     outside.download(blob, name);
     outside.note('SCREENSHOT: ' + name);
