@@ -14,6 +14,7 @@ struct OnlinePeerOptions {
   std::string JoinCode;  // empty: host a new room
   std::string Token;     // with JoinCode: rejoin that seat
   bool Watch = false;    // with JoinCode: watch, even with a seat free
+  bool RejoinOnDrop = false;  // a seat whose connection drops tries to take the seat again
 };
 
 // What the back end gives the peer: its program's name for the lines on standard error, and its

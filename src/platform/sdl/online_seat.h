@@ -12,6 +12,8 @@
 // (empty: host one).
 void SetOnlineUrl(std::string_view url);
 void SetOnlineJoinCode(std::string_view code);
+// With a room to join: take its seat again with the seat's token (after a dropped connection).
+void SetOnlineToken(std::string_view token);
 // With a room to join: watch it, even with a seat free.
 void SetOnlineWatch();
 bool OnlineSeatWanted();
