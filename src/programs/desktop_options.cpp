@@ -104,6 +104,11 @@ bool ApplyToken(std::string_view value, std::string& error) {
   return true;
 }
 
+bool ApplyCa(std::string_view value, std::string&) {
+  SetOnlineCaFile(value);
+  return true;
+}
+
 bool ApplyWatch(std::string_view, std::string&) {
   SetOnlineWatch();
   Watching = true;
@@ -112,7 +117,7 @@ bool ApplyWatch(std::string_view, std::string&) {
 
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 16> DesktopOptions{{
+constexpr std::array<CommandLineOption, 17> DesktopOptions{{
     ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -127,6 +132,7 @@ constexpr std::array<CommandLineOption, 16> DesktopOptions{{
     {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
     {"--online", "URL", "play a seat of an online match through the server at URL, hosting a room unless --join names one", ApplyOnline},
     {"--join", "CODE", "with --online: join the room CODE", ApplyJoin},
+    {"--ca", "FILE", "with a wss:// --online: trust the certificates in FILE too", ApplyCa},
     {"--token", "TOKEN", "with --join: take that room's seat again with its token", ApplyToken},
     {"--watch", "", "with --join: watch the room, even with a seat free (Escape leaves)", ApplyWatch},
 }};

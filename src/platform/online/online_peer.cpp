@@ -187,6 +187,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
 bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>& words, std::string& error) {
   Peer = PeerState{};
   Peer.Options = options;
+  SetOnlineLinkTrust(options.CaFile);
   if (const char* dropped = std::getenv("ZOLT2_TEST_DROP_MOVE")) Peer.DropMove = std::strtoull(dropped, nullptr, 10);
   if (const char* perturbed = std::getenv("ZOLT2_TEST_PERTURB_MOVE")) Peer.PerturbedMove = std::strtoull(perturbed, nullptr, 10);
   // A join carries its room's code in the URL too, for a proxy routing by it to reach the room's server.

@@ -10,7 +10,8 @@
 #include "platform/clock/script_key.h"
 
 struct OnlinePeerOptions {
-  std::string Url;       // ws://HOST:PORT/PATH
+  std::string Url;       // ws://HOST:PORT/PATH or wss://...
+  std::string CaFile;    // for wss://: certificates trusted besides the system's (empty: none)
   std::string JoinCode;  // empty: host a new room
   std::string Token;     // with JoinCode: rejoin that seat
   bool Watch = false;    // with JoinCode: watch, even with a seat free

@@ -88,6 +88,7 @@ void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowU
 void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
 void SetOnlineJoinCode(std::string_view code) { Seat.Options.JoinCode = code; }
 void SetOnlineToken(std::string_view token) { Seat.Options.Token = token; }
+void SetOnlineCaFile(std::string_view file) { Seat.Options.CaFile = file; }
 void SetOnlineWatch() { Seat.Options.Watch = true; }
 bool OnlineSeatWanted() { return !Seat.Options.Url.empty(); }
 bool OnlineSeatWatching() { return OnlinePeerActive() && OnlineSeatNumber() == 0; }
