@@ -130,8 +130,8 @@ export function requestOf(action, code, words = []) {
 // ---- the panel in the page's tools ----
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
-// document, location, WebSocket, clipboard, storage the tab's sessionStorage, setTimeout,
-// notice(text), hideNotice(), runWords() the page's run
+// document, location, WebSocket, clipboard, storage the tab's sessionStorage, notice(text),
+// hideNotice(), runWords() the page's run
 // options, follow(words, seat) a run of the game on the match's options in that seat (0: a
 // watcher's), passOn(text) a message to it }.
 // Returns the online object the page keeps.
@@ -283,7 +283,9 @@ function open(online, state, request) {
   });
   socket.addEventListener('close', (event) => {
     if (online.state !== state || state.socket !== socket) return;
-    if (state.ended === null && tryRejoin(online, state)) return;
+    // A close the server gave a reason for (the seat taken by another tab, the server stopping)
+    // is meant; one without is a drop.
+    if (state.ended === null && !event.reason && tryRejoin(online, state)) return;
     state.closed = event.reason || 'closed';
     if (state.ended === null) setLine(online, `The connection to the server was lost${event.reason ? ' (' + event.reason + ')' : ''}.`);
   });
