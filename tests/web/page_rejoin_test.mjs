@@ -94,12 +94,14 @@ test('a page seat that drops its connection and is reloaded takes its seat again
   await typeAt(page, 2600, 'ArrowRight');
   await waitForOwnKeys(page, 1);
 
-  // The connection drops: the match stands still until the page has its seat again.
+  // The connection drops while the round runs, a frame every few ticks, so that the page's game
+  // shows frames whose hashes the server only gets once the seat is taken again.
+  await page.waitForFunction(() => window.zoltPage.now() > 3700, null, { timeout: WaitMs });
   await page.evaluate(() => window.zoltPage.online.state.socket.close());
   await waitForLines(host, /the match goes on/g, 1);
   await page.waitForFunction(() => window.zoltPage.online.line === 'The match goes on.', null, { timeout: WaitMs });
   assert.ok((await page.evaluate(() => window.linesSeen)).includes('Rejoining…'));
-  await typeAt(page, 3400, 's');
+  await typeAt(page, 4400, 's');
   await waitForOwnKeys(page, 2);
 
   // A reload: the tab's kept token takes the seat again, and the page catches up from the start.
@@ -108,7 +110,7 @@ test('a page seat that drops its connection and is reloaded takes its seat again
   await page.waitForFunction(() => window.zoltPage && window.zoltPage.online && window.zoltPage.online.state.role === 'seat'
     && window.zoltPage.online.state.started, null, { timeout: WaitMs });
   await waitForOwnKeys(page, 2);
-  await typeAt(page, 4200, 'ArrowLeft');
+  await typeAt(page, 5000, 'ArrowLeft');
   await waitForOwnKeys(page, 3);
 
   const hostStatus = await host.exited;
