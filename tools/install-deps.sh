@@ -9,6 +9,8 @@ what=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev)
 # The game server and the online peers' WebSocket: Boost.Beast on Boost.Asio (headers only).
 packages+=(libboost-dev)
+# wss:// for the online peers (zolt2 --online, zolt2-script --online): TLS through Asio on OpenSSL.
+packages+=(libssl-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten python3)
   # A Node installed otherwise (with its own npm) serves as well as Debian's.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "computer/computer_choice.h"
+#include "platform/lockstep/online_message.h"
 #include "platform/message_text.h"
 #include "platform/sdl/online_seat.h"
 #include "platform/sdl/recording.h"
@@ -20,6 +21,7 @@ namespace {
 bool Joining;         // --join given
 bool Watching;        // --watch given
 bool SavingOnlineRecording;  // --save-recording given
+bool Retaking;        // --token given
 bool RecordOrReplay;  // --record or --replay given
 
 // A setting's value for this run, refused unless it is one of the setting's own.
@@ -92,6 +94,22 @@ bool ApplyJoin(std::string_view value, std::string& error) {
   return true;
 }
 
+bool ApplyToken(std::string_view value, std::string& error) {
+  if (!IsSeatToken(value)) {
+    error = "bad --token " + QuoteText(value) + " (the seat's token of " + std::to_string(SeatTokenLength) +
+            " hexadecimal digits expected)";
+    return false;
+  }
+  SetOnlineToken(value);
+  Retaking = true;
+  return true;
+}
+
+bool ApplyCa(std::string_view value, std::string&) {
+  SetOnlineCaFile(value);
+  return true;
+}
+
 bool ApplyWatch(std::string_view, std::string&) {
   SetOnlineWatch();
   Watching = true;
@@ -106,7 +124,7 @@ bool ApplySaveRecording(std::string_view value, std::string&) {
 
 // The options, in the order --help lists them. Those that set a setting hold for this run only:
 // the settings file keeps its own values.
-constexpr std::array<CommandLineOption, 16> DesktopOptions{{
+constexpr std::array<CommandLineOption, 18> DesktopOptions{{
     ColoursOption,
     {"--fullscreen", "", "start in full screen", ApplyFullscreen},
     {"--window", "", "start in a window", ApplyWindow},
@@ -121,6 +139,8 @@ constexpr std::array<CommandLineOption, 16> DesktopOptions{{
     {"--replay", "FILE", "play the key script FILE in the window (Escape ends it)", ApplyReplay},
     {"--online", "URL", "play a seat of an online match through the server at URL, hosting a room unless --join names one", ApplyOnline},
     {"--join", "CODE", "with --online: join the room CODE", ApplyJoin},
+    {"--ca", "FILE", "with a wss:// --online: trust the certificates in FILE too", ApplyCa},
+    {"--token", "TOKEN", "with --join: take that room's seat again with its token", ApplyToken},
     {"--watch", "", "with --join: watch the room, even with a seat free (Escape leaves)", ApplyWatch},
     {"--save-recording", "FILE", "with --online: the server's recording of the match into FILE as it ends", ApplySaveRecording},
 }};
@@ -148,6 +168,7 @@ void ReadDesktopOptions(int argc, char** argv) {
   if (Watching && !Joining) RefuseCommandLine(DesktopProgram.Name, "--watch needs --join CODE");
   if (SavingOnlineRecording && !OnlineSeatWanted())
     RefuseCommandLine(DesktopProgram.Name, "--save-recording needs --online URL");
+  if (Retaking && !Joining) RefuseCommandLine(DesktopProgram.Name, "--token needs --join CODE");
   if (OnlineSeatWanted() && RecordOrReplay)
     RefuseCommandLine(DesktopProgram.Name, "--online plays no --record or --replay");
   // A recording that cannot be made or a replay that cannot be read is refused now, before

@@ -112,11 +112,16 @@ bool ApplyRefuseAlloc(std::string_view value, std::string& error) {
 }
 
 bool ApplyOnline(std::string_view value, std::string& error) {
-  if (!value.starts_with("ws://")) {
-    error = "bad --online " + QuoteText(value) + " (ws://HOST:PORT/PATH expected)";
+  if (!value.starts_with("ws://") && !value.starts_with("wss://")) {
+    error = "bad --online " + QuoteText(value) + " (ws://HOST:PORT/PATH or wss://... expected)";
     return false;
   }
   Line.Options->Online.Url = value;
+  return true;
+}
+
+bool ApplyCa(std::string_view value, std::string&) {
+  Line.Options->Online.CaFile = value;
   return true;
 }
 
@@ -161,7 +166,7 @@ bool ApplyScript(std::string_view word, std::string& error) {
 }
 
 // The options, in the order --help lists them.
-constexpr std::array<CommandLineOption, 20> ScriptRows{{
+constexpr std::array<CommandLineOption, 21> ScriptRows{{
     {"--shot", "T=FILE", "a picture of the screen at T milliseconds into FILE (again for more)", ApplyShot},
     {"--final", "FILE", "a picture of the screen as the run ends into FILE", ApplyFinal},
     {"--trace", "FILE", "a trace into FILE: each key read, sound, frame and the exit, at its time", ApplyTrace},
@@ -178,6 +183,7 @@ constexpr std::array<CommandLineOption, 20> ScriptRows{{
     {"--token", "TOKEN", "with --join: take that room's seat again with its token", ApplyToken},
     {"--watch", "", "with --join: watch the room, even with a seat free", ApplyWatch},
     {"--save-recording", "FILE", "with --online: the server's recording of the match into FILE as it ends", ApplySaveRecording},
+    {"--ca", "FILE", "with a wss:// --online: trust the certificates in FILE too", ApplyCa},
     ColoursOption,
     ComputerOption,
     LevelOption,
@@ -219,7 +225,7 @@ CommandLineOutcome ReadScriptCommandLine(const std::vector<std::string>& args, S
   if (!Line.HaveScript) {
     error = "no script given; usage: zolt2-script [--shot T=FILE]... [--final FILE] [--trace FILE] "
             "[--frames PREFIX] [--gif FILE [--gif-from T] [--gif-to T] [--gif-scale S]] [--until T] "
-            "[--no-graphics] [--refuse-alloc N] [--online URL [--join CODE [--token TOKEN] [--watch]] [--save-recording FILE]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
+            "[--no-graphics] [--refuse-alloc N] [--online URL [--ca FILE] [--join CODE [--token TOKEN] [--watch]] [--save-recording FILE]] [--colours C] [--computer 1|2|both] [--level [P=]LEVEL] "
             "[--seed N] [--] SCRIPT";
     return CommandLineOutcome::Fault;
   }

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "desktop_session.h"
 #include "online_fixture.h"
@@ -251,5 +252,80 @@ INSTANTIATE_TEST_SUITE_P(Online, OnlineWatcher,
 INSTANTIATE_TEST_SUITE_P(Online, OnlineWindow,
                          ::testing::Values(OnlineCase{"Equal", "", 0}, OnlineCase{"Differ", "60", 5}),
                          [](const ::testing::TestParamInfo<OnlineCase>& param) { return std::string(param.param.Name); });
+
+// A seat's connection drops twice: a scripted friend's is killed and the window takes the seat
+// with its token (--token), catching up; then the window's own connection drops at one of its
+// moves (ZOLT2_TEST_DROP_MOVE) and it takes the seat again by itself. The match goes on to its
+// end as the recording's replay, with both seats' hashes compared at every move, and the
+// window's key after its rejoin is the match's.
+TEST_F(DesktopGame, AWindowTakesADroppedSeatWithItsTokenAndRejoinsAfterItsOwnDrop) {
+  const fs::path folder = Folder / "online";
+  fs::create_directories(folder);
+  TestServer server = StartServer(folder);
+  std::ofstream(folder / "host.keys") << HostScript;
+  Child host = StartChild(ZOLT2_SCRIPT_PATH,
+                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
+                                                   (folder / "host.keys").string()},
+                          folder / "host.err");
+  const std::string code = WaitForLine(host.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
+  std::ofstream(folder / "first.keys") << "";
+  Child first = StartChild(ZOLT2_SCRIPT_PATH, std::vector<std::string>{"--online", server.Url(), "--join", code,
+                                                                       (folder / "first.keys").string()},
+                           folder / "first.err");
+  const std::string token = WaitForLine(first.Stderr, "seat 2 ");
+  ASSERT_EQ(token.size(), 32u) << FileText(first.Stderr);
+  kill(first.Pid, SIGKILL);
+  WaitChild(first);
+  WaitForLine(host.Stderr, "zolt2-script: waiting: player 2 is gone");
+
+  StartGame({"SDL_AUDIODRIVER=dummy", "ZOLT2_TEST_DROP_MOVE=25"}, {"--online", server.Url(), "--join", code, "--token", token});
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path window_err = Folder / "stderr.txt";
+  EXPECT_EQ(WaitForLine(window_err, "seat 2 "), token);
+  EXPECT_EQ(WaitForLine(window_err, "zolt2: the connection to the server was lost ("), "no connection); rejoining")
+      << ReadFile(window_err);
+  // Taken back: the server said so to the host once for the --token and once for the rejoin.
+  const auto resumed = [&host] {
+    const std::string err = FileText(host.Stderr);
+    size_t count = 0;
+    for (size_t at = err.find("the match goes on\n"); at != std::string::npos; at = err.find("the match goes on\n", at + 1))
+      ++count;
+    return count;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + StateDeadline;
+  while (resumed() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(resumed(), 2u) << FileText(host.Stderr);
+  FocusGame();
+  Key("Right");
+
+  EXPECT_EQ(WaitForGameEnd(StateDeadline * 2), 0) << ReadFile(window_err);
+  EXPECT_EQ(WaitChild(host), 0) << FileText(host.Stderr);
+  WaitForFile(folder / "rec" / (code + ".keys"));
+  const std::string recording = FileText(folder / "rec" / (code + ".keys"));
+  const std::vector<std::string> keys = KeyLines(recording);
+  ASSERT_EQ(keys.size(), 4u) << recording;
+  EXPECT_NE(keys[1].find(" Right"), std::string::npos) << recording;
+  const CommandRun replay = RunScriptCommand({"--trace", (folder / "replay.trace").string(), "--frames",
+                                              (folder / "frame").string(), (folder / "rec" / (code + ".keys")).string()},
+                                             folder.string());
+  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
+  int frames = 0;
+  while (fs::exists(folder / ("frame-" + std::string(5 - std::to_string(frames + 1).size(), '0') + std::to_string(frames + 1) + ".png")))
+    ++frames;
+  EXPECT_GT(frames, 25);
+  EXPECT_NE(recording.find("# both seats' hashes compared up to move " + std::to_string(frames) + "\n"), std::string::npos)
+      << recording;
+  std::string replayed = FileText(folder / "replay.trace"), hosted = FileText(folder / "host.trace");
+  const auto drop_frames = [](std::string text) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find(" frame ") == std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  EXPECT_EQ(drop_frames(replayed), hosted) << FirstDifferentLine(drop_frames(replayed), hosted);
+  StopServer(server);
+}
 
 }  // namespace

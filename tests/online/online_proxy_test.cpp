@@ -160,7 +160,10 @@ TEST(OnlineProxy, BothSeatsAndTheWatchersOfARoomReachTheInstanceThatMadeIt) {
   for (TestServer& instance : instances) StopServer(instance);
 }
 
-// https through haproxy's TLS front reaches a server's site; a self-signed certificate made here.
+// https through haproxy's TLS front reaches a server's site, and two headless peers play a match
+// over wss:// trusting the self-signed certificate made here (--ca), the same match as its
+// recording; without that trust, or for another host name than the certificate's, the
+// connection is refused.
 TEST(OnlineProxy, TlsEndedAtTheProxyReachesTheServer) {
   const std::string haproxy = FindProgram("haproxy"), openssl = FindProgram("openssl"), curl = FindProgram("curl");
   if (haproxy.empty() || openssl.empty() || curl.empty())
@@ -185,6 +188,37 @@ TEST(OnlineProxy, TlsEndedAtTheProxyReachesTheServer) {
                            folder / "curl.err");
   EXPECT_EQ(WaitChild(fetch), 0) << FileText(folder / "curl.err") << FileText(folder / "haproxy.err");
   EXPECT_EQ(FileText(folder / "fetched.html"), page);
+
+  const std::string secure = "wss://localhost:" + std::to_string(proxy.TlsPort) + "/";
+  const std::string ca = (folder / "cert.pem").string();
+  Peer host = StartPeer(folder, "host", secure, HostScript, {"--ca", ca});
+  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  ASSERT_FALSE(code.empty()) << FileText(host.Process.Stderr);
+  Peer guest = StartPeer(folder, "guest", secure, GuestScript, {"--ca", ca, "--join", code});
+  struct Refusal {
+    const char* Name;
+    std::string Url;
+    std::vector<std::string> Extra;
+  };
+  const Refusal refusals[] = {
+      {"untrusted", secure, {"--join", code, "--watch"}},
+      {"another name", "wss://127.0.0.1:" + std::to_string(proxy.TlsPort) + "/", {"--ca", ca, "--join", code, "--watch"}},
+  };
+  for (const Refusal& refusal : refusals) {
+    Peer refused = StartPeer(folder, "refused", refusal.Url, "", refusal.Extra);
+    EXPECT_NE(WaitChild(refused.Process), 0) << refusal.Name;
+    EXPECT_NE(FileText(refused.Process.Stderr).find("certificate verify failed"), std::string::npos)
+        << refusal.Name << ": " << FileText(refused.Process.Stderr);
+  }
+  EXPECT_EQ(WaitChild(host.Process), 0) << FileText(host.Process.Stderr);
+  EXPECT_EQ(WaitChild(guest.Process), 0) << FileText(guest.Process.Stderr);
+  const fs::path recording = folder / (code[0] == '0' ? "instance0" : "instance1") / "rec" / (code + ".keys");
+  ASSERT_TRUE(WaitForFile(recording));
+  Child replay = StartChild(ZOLT2_SCRIPT_PATH, {"--trace", (folder / "replay.trace").string(), recording.string()},
+                            folder / "replay.err");
+  EXPECT_EQ(WaitChild(replay), 0) << FileText(folder / "replay.err");
+  EXPECT_EQ(FileText(host.Trace), FileText(folder / "replay.trace"));
+  EXPECT_EQ(FileText(guest.Trace), FileText(folder / "replay.trace"));
   StopProxy(proxy);
   for (TestServer& instance : instances) StopServer(instance);
 }

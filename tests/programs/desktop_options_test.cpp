@@ -93,6 +93,8 @@ TEST(DesktopOptions, AWordNotUnderstoodEndsWithOneLineAndStatusTwo) {
       {{"--join", "abc"}, "zolt2: --join needs --online URL\n"},
       {{"--online", "ws://127.0.0.1:1/", "--watch"}, "zolt2: --watch needs --join CODE\n"},
       {{"--watch=yes"}, "zolt2: option --watch takes no value\n"},
+      {{"--online", "ws://127.0.0.1:1/", "--token", "0123456789abcdef0123456789abcdef"}, "zolt2: --token needs --join CODE\n"},
+      {{"--token", "12ab"}, "zolt2: bad --token \"12ab\" (the seat's token of 32 hexadecimal digits expected)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);

@@ -1,26 +1,39 @@
 // The WebSocket connection on Boost.Beast: a single io_context run on the calling thread only
-// while the caller waits, so that nothing runs behind the game's back.
+// while the caller waits, so that nothing runs behind the game's back. wss:// runs over TLS
+// (OpenSSL through Asio), the server's certificate verified for its host name.
 #include "platform/net/online_link.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+using PlainSocket = websocket::stream<tcp::socket>;
+using SecureSocket = websocket::stream<ssl::stream<tcp::socket>>;
+
+// The certificates that wss:// trusts besides the system's (empty: the system's only).
+std::string TrustedFile;
 
 struct LinkState {
   std::unique_ptr<asio::io_context> Io;
-  std::unique_ptr<websocket::stream<tcp::socket>> Socket;
+  std::unique_ptr<ssl::context> Tls;
+  std::unique_ptr<PlainSocket> Plain;    // ws://
+  std::unique_ptr<SecureSocket> Secure;  // wss://
   beast::flat_buffer Buffer;
   std::deque<std::string> Received;
   bool Reading = false;
@@ -30,11 +43,22 @@ struct LinkState {
 
 LinkState Link;
 
-// The socket goes before the io_context it was made on.
+// The socket goes before the io_context and the TLS context it was made on.
 void ResetLink() {
-  Link.Socket.reset();
+  Link.Plain.reset();
+  Link.Secure.reset();
+  Link.Tls.reset();
   Link.Io.reset();
   Link = LinkState{};
+}
+
+// Runs use(socket) on the connection's WebSocket, plain or secure.
+template <typename Use>
+void OnSocket(Use use) {
+  if (Link.Secure != nullptr)
+    use(*Link.Secure);
+  else
+    use(*Link.Plain);
 }
 
 void CloseWith(const std::string& reason) {
@@ -46,17 +70,17 @@ void CloseWith(const std::string& reason) {
 void StartRead() {
   if (Link.Reading || Link.Closed) return;
   Link.Reading = true;
-  Link.Socket->async_read(Link.Buffer, [](beast::error_code error, size_t) {
+  OnSocket([](auto& socket) { socket.async_read(Link.Buffer, [&socket](beast::error_code error, size_t) {
     Link.Reading = false;
     if (error) {
-      std::string reason = error == websocket::error::closed ? Link.Socket->reason().reason.c_str() : "";
+      std::string reason = error == websocket::error::closed ? socket.reason().reason.c_str() : "";
       if (reason.empty()) reason = error == websocket::error::closed ? "the server closed the connection"
                                                                       : "the connection failed: " + error.message();
       return CloseWith(std::string(reason));
     }
     Link.Received.push_back(beast::buffers_to_string(Link.Buffer.data()));
     Link.Buffer.consume(Link.Buffer.size());
-  });
+  }); });
 }
 
 // Runs the io_context until done() or the time is up; false on time-out.
@@ -70,10 +94,10 @@ bool RunUntil(Done done, int timeout_ms) {
   return true;
 }
 
-bool SplitUrl(const std::string& url, std::string& host, std::string& port, std::string& path) {
-  constexpr std::string_view scheme = "ws://";
-  if (url.rfind(scheme, 0) != 0) return false;
-  const std::string rest = url.substr(scheme.size());
+bool SplitUrl(const std::string& url, bool& secure, std::string& host, std::string& port, std::string& path) {
+  secure = url.rfind("wss://", 0) == 0;
+  if (!secure && url.rfind("ws://", 0) != 0) return false;
+  const std::string rest = url.substr(secure ? 6 : 5);
   const size_t slash = rest.find('/');
   const std::string authority = rest.substr(0, slash);
   path = slash == std::string::npos ? "/" : rest.substr(slash);
@@ -85,18 +109,45 @@ bool SplitUrl(const std::string& url, std::string& host, std::string& port, std:
   return true;
 }
 
+// Makes the TLS context and the secure socket for host: the system's certificates and
+// TrustedFile's trusted, the server's certificate checked for host. False with error set.
+bool MakeSecureSocket(const std::string& host, std::string& error) {
+  Link.Tls = std::make_unique<ssl::context>(ssl::context::tls_client);
+  beast::error_code fault;
+  Link.Tls->set_default_verify_paths(fault);
+  if (!fault && !TrustedFile.empty()) Link.Tls->load_verify_file(TrustedFile, fault);
+  if (fault) {
+    error = "cannot read the trusted certificates" + (TrustedFile.empty() ? "" : " in " + TrustedFile) + ": " + fault.message();
+    return false;
+  }
+  Link.Tls->set_verify_mode(ssl::verify_peer);
+  Link.Secure = std::make_unique<SecureSocket>(*Link.Io, *Link.Tls);
+  // The host's name for the server's choice of certificate (SNI) and for its check.
+  SSL_set_tlsext_host_name(Link.Secure->next_layer().native_handle(), host.c_str());
+  Link.Secure->next_layer().set_verify_callback(ssl::host_name_verification(host));
+  return true;
+}
+
 }  // namespace
+
+void SetOnlineLinkTrust(const std::string& file) { TrustedFile = file; }
 
 bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error) {
   CloseOnlineLink();
   std::string host, port, path;
-  if (!SplitUrl(url, host, port, path)) {
-    error = "bad server URL \"" + url + "\" (ws://HOST:PORT/PATH expected)";
+  bool secure = false;
+  if (!SplitUrl(url, secure, host, port, path)) {
+    error = "bad server URL \"" + url + "\" (ws://HOST:PORT/PATH or wss://... expected)";
     return false;
   }
   ResetLink();
   Link.Io = std::make_unique<asio::io_context>();
-  Link.Socket = std::make_unique<websocket::stream<tcp::socket>>(*Link.Io);
+  if (!secure)
+    Link.Plain = std::make_unique<PlainSocket>(*Link.Io);
+  else if (!MakeSecureSocket(host, error)) {
+    ResetLink();
+    return false;
+  }
   std::optional<beast::error_code> outcome;
   tcp::resolver resolver(*Link.Io);
   beast::error_code resolve_error;
@@ -105,13 +156,20 @@ bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error) 
     error = "cannot find the server " + host + ": " + resolve_error.message();
     return false;
   }
-  asio::async_connect(beast::get_lowest_layer(*Link.Socket), endpoints,
-                      [&](beast::error_code e, const tcp::endpoint&) {
-                        if (e) return void(outcome = e);
-                        beast::get_lowest_layer(*Link.Socket).set_option(tcp::no_delay(true));
-                        Link.Socket->async_handshake(host + ":" + port, path,
-                                                     [&](beast::error_code h) { outcome = h; });
-                      });
+  OnSocket([&](auto& socket) {
+    asio::async_connect(beast::get_lowest_layer(socket), endpoints, [&](beast::error_code e, const tcp::endpoint&) {
+      if (e) return void(outcome = e);
+      beast::get_lowest_layer(socket).set_option(tcp::no_delay(true));
+      const auto upgrade = [&] { socket.async_handshake(host + ":" + port, path, [&](beast::error_code h) { outcome = h; }); };
+      if constexpr (std::is_same_v<std::decay_t<decltype(socket)>, SecureSocket>)
+        socket.next_layer().async_handshake(ssl::stream_base::client, [&, upgrade](beast::error_code t) {
+          if (t) return void(outcome = t);
+          upgrade();
+        });
+      else
+        upgrade();
+    });
+  });
   if (!RunUntil([&] { return outcome.has_value(); }, timeout_ms)) {
     error = "cannot reach the server at " + url + ": no answer";
     ResetLink();
@@ -122,8 +180,10 @@ bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error) 
     ResetLink();
     return false;
   }
-  Link.Socket->text(true);
-  Link.Socket->read_message_max(64 * 1024);
+  OnSocket([](auto& socket) {
+    socket.text(true);
+    socket.read_message_max(64 * 1024);
+  });
   Link.Closed = false;
   return true;
 }
@@ -131,7 +191,7 @@ bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error) 
 bool SendOnlineText(std::string_view text) {
   if (Link.Closed) return false;
   beast::error_code error;
-  Link.Socket->write(asio::buffer(text.data(), text.size()), error);
+  OnSocket([&](auto& socket) { socket.write(asio::buffer(text.data(), text.size()), error); });
   if (error) CloseWith("the connection failed: " + error.message());
   return !error;
 }
@@ -161,8 +221,10 @@ void CloseOnlineLink() {
     Link.Closed = true;
     beast::error_code ignored;
     // A read may be under way; the close is sent without waiting for the server's answer.
-    beast::get_lowest_layer(*Link.Socket).shutdown(tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(*Link.Socket).close(ignored);
+    OnSocket([&](auto& socket) {
+      beast::get_lowest_layer(socket).shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(socket).close(ignored);
+    });
   }
   Link.Io->restart();
   Link.Io->poll();

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
-// Connects to url ("ws://HOST:PORT/PATH"); false with error set (one line) when the URL is not
-// such or the server cannot be reached within timeout_ms.
+// Connects to url ("ws://HOST:PORT/PATH", or "wss://..." over TLS, the server's certificate
+// verified against the system's trusted ones and those of SetOnlineLinkTrust); false with error
+// set (one line) when the URL is not such or the server cannot be reached within timeout_ms.
 bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error);
+
+// Trusts the certificates in file (PEM) too for wss:// (a test's or a private server's own).
+void SetOnlineLinkTrust(const std::string& file);
 
 // Sends one text message; false once the connection is gone.
 bool SendOnlineText(std::string_view text);

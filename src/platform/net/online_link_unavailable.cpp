@@ -6,6 +6,8 @@ bool OpenOnlineLink(const std::string&, int, std::string& error) {
   return false;
 }
 
+void SetOnlineLinkTrust(const std::string&) {}
+
 bool SendOnlineText(std::string_view) { return false; }
 
 LinkEvent ReceiveOnlineText(std::string& text, int) {

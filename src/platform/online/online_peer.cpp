@@ -17,6 +17,7 @@
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
 #include "platform/online/recording_save.h"
+#include "platform/online/online_rejoin.h"
 
 namespace {
 
@@ -48,11 +49,21 @@ struct PeerState {
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
-  std::string Url;
-  std::string SaveRecordingPath;
   bool MatchOver;  // the server's "end" has come: its recording is written
   std::string RecordingFault;
+  // A seat's way back after a drop (online_rejoin.h): its URL and token, the tries, the keys the
+  // server sends again on the new connection (the peer has them), and the last hashes sent,
+  // which the server may have missed.
+  OnlinePeerOptions Options;
+  RejoinTries Tries;
+  bool Retaking;
+  size_t ResentKeys;
+  std::deque<std::string> SentHashes;
+  uint64_t DropMove;  // 0: none; a test's way to drop this peer's connection at a move
 };
+
+// The last hashes kept for sending again after a rejoin.
+constexpr size_t KeptHashes = 512;
 
 PeerState Peer;
 
@@ -74,6 +85,10 @@ void TakeMessage(const std::string& text) {
   if (!DecodeMessage(text, m, error)) EndRun("the server sent " + error);
   switch (m.Kind) {
     case MessageKind::At:
+      if (Peer.ResentKeys > 0) {
+        --Peer.ResentKeys;
+        break;
+      }
       if (!AcceptLockstepKey(Peer.Log, m.Key)) EndRun("the server sent a key out of order");
       Peer.Clock.AddKey(m.Key);
       Peer.IdleSent = false;
@@ -107,9 +122,36 @@ void TakeMessage(const std::string& text) {
     case MessageKind::End:
       Peer.MatchOver = true;
       EndRun(m.Text);
-    case MessageKind::Refused: std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str()); break;
+    case MessageKind::Refused:
+      if (Peer.Retaking) EndRun("the server refused: " + m.Text);
+      std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str());
+      break;
+    case MessageKind::Seat:
+      if (!Peer.Retaking) break;
+      // The seat is taken again: what the server may have missed goes to it once more.
+      Peer.Retaking = false;
+      Peer.Tries = RejoinTries{};
+      Peer.ServerWait.clear();
+      std::fprintf(stderr, "seat %d %s\n", m.SeatNumber, m.Token.c_str());
+      for (const std::string& hash : Peer.SentHashes) SendOnlineText(hash);
+      break;
     default: break;
   }
+}
+
+// The connection closed with reason: a seat that may takes its seat again on a new connection,
+// else the run ends.
+void RejoinOrEnd(const std::string& reason, void (*between)()) {
+  const std::string lost = "the connection to the server was lost (" + reason + ")";
+  if (!Peer.Seat || !Peer.Options.RejoinOnDrop || Peer.Ended || (!Peer.Retaking && !OnlineLinkDropped(reason)))
+    EndRun(lost);
+  if (!Peer.Retaking) std::fprintf(stderr, "%s: %s; rejoining\n", ProgramName(), lost.c_str());
+  Peer.ServerWait = "rejoining the match";
+  std::string error;
+  if (!TryOnlineRejoin(Peer.Tries, Peer.Options.Url, Peer.Code, Peer.Options.Token, between, error))
+    EndRun(lost + "; the seat was not taken again: " + error);
+  Peer.Retaking = true;
+  Peer.ResentKeys = Peer.Log.KeyCount;
 }
 
 // The first answer to a request: what the server says the connection is.
@@ -163,7 +205,7 @@ void SaveRecording() {
     return;
   }
   std::string error;
-  if (!SaveMatchRecording(Peer.Url, Peer.Code, Peer.SaveRecordingPath, error))
+  if (!SaveMatchRecording(Peer.Options.Url, Peer.Code, Peer.Options.SaveRecordingPath, error))
     Peer.RecordingFault = "cannot save the recording: " + error;
 }
 
@@ -171,8 +213,9 @@ void SaveRecording() {
 
 bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>& words, std::string& error) {
   Peer = PeerState{};
-  Peer.Url = options.Url;
-  Peer.SaveRecordingPath = options.SaveRecordingPath;
+  Peer.Options = options;
+  SetOnlineLinkTrust(options.CaFile);
+  if (const char* dropped = std::getenv("ZOLT2_TEST_DROP_MOVE")) Peer.DropMove = std::strtoull(dropped, nullptr, 10);
   if (const char* perturbed = std::getenv("ZOLT2_TEST_PERTURB_MOVE")) Peer.PerturbedMove = std::strtoull(perturbed, nullptr, 10);
   // A join carries its room's code in the URL too, for a proxy routing by it to reach the room's server.
   const std::string url = options.JoinCode.empty() ? options.Url : RoomUrl(options.Url, options.JoinCode);
@@ -203,6 +246,7 @@ bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>&
   switch (answer.Kind) {
     case MessageKind::Room:
       std::fprintf(stderr, "room %s\nseat 1 %s\n", answer.Code.c_str(), answer.Token.c_str());
+      Peer.Options.Token = answer.Token;
       Peer.Code = answer.Code;
       Peer.Seat = true;
       Peer.SeatNumber = 1;
@@ -212,6 +256,7 @@ bool JoinOnlineMatch(const OnlinePeerOptions& options, std::vector<std::string>&
       Peer.Seat = true;
       Peer.SeatNumber = answer.SeatNumber;
       Peer.Code = answer.Code;
+      Peer.Options.Token = answer.Token;
       break;
     case MessageKind::Watching:
       std::fprintf(stderr, "watching %s\n", answer.Code.c_str());
@@ -268,7 +313,7 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
     switch (ReceiveOnlineText(text, receive_ms)) {
       case LinkEvent::Message: TakeMessage(text); break;
       case LinkEvent::Timeout: break;
-      case LinkEvent::Closed: EndRun("the connection to the server was lost (" + text + ")");
+      case LinkEvent::Closed: RejoinOrEnd(text, between);
     }
     if (between != nullptr) between();
   }
@@ -303,7 +348,11 @@ void NoteOnlineFrame() {
   m.Kind = MessageKind::Hash;
   m.Number = Peer.Moves;
   m.Hash = hash;
-  Send(m);
+  const std::string text = EncodeMessage(m);
+  Peer.SentHashes.push_back(text);
+  if (Peer.SentHashes.size() > KeptHashes) Peer.SentHashes.pop_front();
+  if (Peer.Moves == Peer.DropMove) return CloseOnlineLink();
+  SendOnlineText(text);
 }
 
 void FinishOnlinePeer() {
@@ -312,7 +361,7 @@ void FinishOnlinePeer() {
   OnlineMessage done;
   done.Kind = MessageKind::Done;
   if (!Peer.Ended) Send(done);
-  if (!Peer.SaveRecordingPath.empty()) SaveRecording();
+  if (!Peer.Options.SaveRecordingPath.empty()) SaveRecording();
   CloseOnlineLink();
   if (!Peer.Seat) return;
   std::vector<int64_t> delays = Peer.OwnDelaysUs;

@@ -10,11 +10,13 @@
 #include "platform/clock/script_key.h"
 
 struct OnlinePeerOptions {
-  std::string Url;       // ws://HOST:PORT/PATH
+  std::string Url;       // ws://HOST:PORT/PATH or wss://...
+  std::string CaFile;    // for wss://: certificates trusted besides the system's (empty: none)
   std::string JoinCode;  // empty: host a new room
   std::string Token;     // with JoinCode: rejoin that seat
   bool Watch = false;    // with JoinCode: watch, even with a seat free
   std::string SaveRecordingPath;  // the server's recording of the match saved here as it ends
+  bool RejoinOnDrop = false;  // a seat whose connection drops tries to take the seat again
 };
 
 // What the back end gives the peer: its program's name for the lines on standard error, and its

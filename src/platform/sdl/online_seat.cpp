@@ -87,6 +87,8 @@ void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowU
 
 void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
 void SetOnlineJoinCode(std::string_view code) { Seat.Options.JoinCode = code; }
+void SetOnlineToken(std::string_view token) { Seat.Options.Token = token; }
+void SetOnlineCaFile(std::string_view file) { Seat.Options.CaFile = file; }
 void SetOnlineWatch() { Seat.Options.Watch = true; }
 void SetOnlineRecordingPath(std::string_view path) { Seat.Options.SaveRecordingPath = path; }
 bool OnlineSeatWanted() { return !Seat.Options.Url.empty(); }
@@ -101,6 +103,8 @@ std::string OnlineRoomLink(const std::string& url, const std::string& code) {
 
 bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std::string& error) {
   Seat.KeepAlive = keep_alive;
+  // A window's seat whose connection drops tries to take the seat again while the server keeps it.
+  Seat.Options.RejoinOnDrop = true;
   if (!JoinOnlineMatch(Seat.Options, words, error)) return false;
   const std::string link = OnlineRoomLink(Seat.Options.Url, OnlineRoomCode());
   std::fprintf(stderr, "link %s\n", link.c_str());

@@ -12,6 +12,10 @@
 // (empty: host one).
 void SetOnlineUrl(std::string_view url);
 void SetOnlineJoinCode(std::string_view code);
+// For a wss:// URL: the certificates in file are trusted too.
+void SetOnlineCaFile(std::string_view file);
+// With a room to join: take its seat again with the seat's token (after a dropped connection).
+void SetOnlineToken(std::string_view token);
 // With a room to join: watch it, even with a seat free.
 void SetOnlineWatch();
 // The file the server's recording of the match is saved to as it ends (empty: none).

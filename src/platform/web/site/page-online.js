@@ -2,6 +2,9 @@
 // its code or its link (?room=CODE or #room=CODE), or watched, over the browser's WebSocket to
 // the server that serves the page. It follows the match's ordered keys and horizon and says in
 // the page's furniture (never in the game's picture) what the match is doing and whom it waits for.
+// A seat rejoins its match after a reload or a dropped connection (page-rejoin.js).
+
+import * as Rejoin from './page-rejoin.js';
 
 // A room's code: 10 characters of these (the server's alphabet).
 export const RoomCodeLength = 10;
@@ -57,6 +60,11 @@ export function makeOnline() {
     refused: null,
     closed: null,    // why the connection closed, or null
     following: false, // the page's game follows the match
+    token: null,     // the seat's token (never shown)
+    sentHashes: [],  // the last hashes sent, sent again after a rejoin
+    resentKeys: 0,   // on a rejoined connection: the keys the server sends again, to be dropped
+    droppedMs: null, // when the connection dropped, while the page tries to rejoin
+    tries: 0,
   };
 }
 
@@ -71,11 +79,13 @@ export function takeMessage(state, text) {
       state.role = 'host';
       state.code = a;
       state.seat = 1;
+      state.token = b;
       return state.computer ? 'Room made: the computer is player 2.' : 'Room made: waiting for player 2 to join.';
     case 'seat':
       state.role = 'seat';
       state.code = a;
       state.seat = Number(b);
+      state.token = c;
       return `You are player ${state.seat}.`;
     case 'watching':
       state.role = 'watcher';
@@ -124,16 +134,18 @@ function takeFault(state, why) {
 }
 
 // The request that starts a connection: create with the page's run options (its address's game
-// settings, which become the match's), join CODE or watch CODE.
+// settings, which become the match's), join CODE, watch CODE or rejoin CODE TOKEN (words: [TOKEN]).
 export function requestOf(action, code, words = []) {
   if (action === 'create') return ['create', ...words].join(' ');
+  if (action === 'rejoin') return `rejoin ${code} ${words[0]}`;
   return `${action} ${code}`;
 }
 
 // ---- the panel in the page's tools ----
 
 // Builds the panel's parts into the tools (byId('tools-more')) and the online box; outside: {
-// document, location, WebSocket, clipboard, notice(text), hideNotice(), runWords() the page's run
+// document, location, WebSocket, clipboard, storage the tab's sessionStorage, notice(text),
+// hideNotice(), runWords() the page's run
 // options, follow(words, seat) a run of the game on the match's options in that seat (0: a
 // watcher's), passOn(text) a message to it }.
 // Returns the online object the page keeps.
@@ -197,9 +209,14 @@ export function buildOnline(byId, outside) {
   field.addEventListener('keydown', (event) => { if (event.code === 'Enter' || event.code === 'NumpadEnter') byCode('join'); });
   copy.addEventListener('click', () => copyLink(online));
 
-  // A link to a room joins it as the page opens.
+  // A link to a room joins it as the page opens; a seat this tab had (a reload) is taken again.
   const linked = roomOfLocation(outside.location.search, outside.location.hash);
-  if (linked !== null) {
+  const kept = Rejoin.keptSeat(outside.storage);
+  if (kept !== null && (linked === null || linked === kept.code)) {
+    field.value = kept.code;
+    showBox(online, true);
+    connect(online, 'rejoin', kept.code, kept.token);
+  } else if (linked !== null) {
     field.value = linked;
     showBox(online, true);
     connect(online, 'join', linked);
@@ -212,6 +229,7 @@ export function isOnlineFieldKey(event) { return !!event.target && event.target.
 
 // Sends a message of the page's seat (its keys, hashes and end) while the connection is open.
 export function sendOnline(online, text) {
+  Rejoin.noteSent(online.state, text);
   const socket = online.state.socket;
   if (socket && socket.readyState === 1) socket.send(text);
 }
@@ -226,16 +244,22 @@ function setLine(online, text) {
   online.byId('onlinestatus').textContent = text;
 }
 
-// Opens the connection to the page's server with the request (action, code); any connection
-// before is closed.
-export function connect(online, action, code) {
+// Opens the connection to the page's server with the request (action, code; token for a rejoin);
+// any connection before is closed.
+export function connect(online, action, code, token = null) {
   if (online.state.socket) online.state.socket.close();
+  if (action !== 'rejoin') Rejoin.keepSeat(online.outside.storage, null);
   const state = makeOnline();
   online.state = state;
   online.byId('onlineroom').hidden = true;
   online.byId('onlinesave').hidden = true;
   if (action === 'create') state.computer = computerHoldsSeat2(online.outside.runWords());
-  setLine(online, 'Connecting to the server...');
+  setLine(online, action === 'rejoin' ? 'Rejoining…' : 'Connecting to the server...');
+  open(online, state, requestOf(action, code, action === 'rejoin' ? [token] : online.outside.runWords()));
+}
+
+// The connection of state, opened with request.
+function open(online, state, request) {
   let socket;
   try {
     socket = new online.outside.WebSocket(serverAddress(online.outside.location));
@@ -244,12 +268,21 @@ export function connect(online, action, code) {
     return;
   }
   state.socket = socket;
-  socket.addEventListener('open', () => socket.send(requestOf(action, code, online.outside.runWords())));
+  state.rejoinAsked = request.startsWith('rejoin ');
+  socket.addEventListener('open', () => socket.send(request));
   socket.addEventListener('message', (event) => {
     if (online.state !== state) return;
     const wasWaiting = state.waiting;
     const text = String(event.data);
+    if (Rejoin.dropsResentKey(state, text)) {
+      if (state.ended !== null) {
+        setLine(online, `The match is over: ${state.ended}.`);
+        socket.close();
+      }
+      return;
+    }
     const line = takeMessage(state, text);
+    noteRejoin(online, state, text);
     // The page's game follows the match: the host's on its own options as the room is made,
     // the friend's and a watcher's on the match's options.
     if (state.following) online.outside.passOn(text);
@@ -270,10 +303,53 @@ export function connect(online, action, code) {
     if (state.ended !== null) socket.close();
   });
   socket.addEventListener('close', (event) => {
-    if (online.state !== state) return;
+    if (online.state !== state || state.socket !== socket) return;
+    // A close the server gave a reason for (the seat taken by another tab, the server stopping)
+    // is meant; one without is a drop.
+    if (state.ended === null && !event.reason && tryRejoin(online, state)) return;
     state.closed = event.reason || 'closed';
     if (state.ended === null) setLine(online, `The connection to the server was lost${event.reason ? ' (' + event.reason + ')' : ''}.`);
   });
+}
+
+// What a message means for the seat's way back: the seat kept in the tab as it is given, sent
+// again the hashes (and the end) the server may have missed as a rejoin takes it again, and
+// forgotten once the match is over or the rejoin refused.
+function noteRejoin(online, state, text) {
+  const storage = online.outside.storage;
+  if (state.ended !== null) return Rejoin.keepSeat(storage, null);
+  if (text.startsWith('refused ') && state.rejoinAsked) {
+    state.ended = state.refused;
+    return Rejoin.keepSeat(storage, null);
+  }
+  if (!text.startsWith('room ') && !text.startsWith('seat ')) return;
+  Rejoin.keepSeat(storage, state.code, state.token);
+  if (!state.rejoinAsked) return;
+  state.rejoinAsked = false;
+  state.droppedMs = null;
+  state.tries = 0;
+  for (const hash of state.sentHashes) state.socket.send(hash);
+  if (state.sentDone) state.socket.send('done');
+}
+
+// After a seat's connection dropped in the match: another try to take the seat again, after a
+// short wait, while the server keeps it; false when the seat is no longer kept.
+function tryRejoin(online, state) {
+  if (!state.started || state.token === null || state.seat === 0) return false;
+  if (state.droppedMs === null) state.droppedMs = Date.now();
+  const delay = Rejoin.retryDelayMs(state.tries, state.droppedMs, Date.now());
+  if (delay === null) {
+    Rejoin.keepSeat(online.outside.storage, null);
+    return false;
+  }
+  ++state.tries;
+  setLine(online, 'Rejoining…');
+  setTimeout(() => {
+    if (online.state !== state || state.ended !== null) return;
+    state.resentKeys = state.keys.length;
+    open(online, state, `rejoin ${state.code} ${state.token}`);
+  }, delay);
+  return true;
 }
 
 // The room's code and its link, shown for the host to pass on (and to anyone in the room).

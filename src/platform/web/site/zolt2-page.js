@@ -306,6 +306,7 @@ function makePage() {
     volume: (steps) => { Sound.stepVolume(sound, steps); page.showButtons(); },
   });
   page.online = Online.buildOnline($, { document, location, WebSocket: window.WebSocket, clipboard: navigator.clipboard, notice,
+    storage: sessionStorageOrNull(),
     hideNotice: () => Furniture.hideNotice(furniture),
     // A watcher's page plays the match as its keys come.
     // (Before the game's script has loaded, its first run is this one.)
@@ -319,6 +320,12 @@ function makePage() {
   bindPage(page, furniture, picture, keys, pads);
   page.layOut();
   return page;
+}
+
+// The tab's sessionStorage, where an online seat's token is kept for a reload; null where the
+// browser refuses it.
+function sessionStorageOrNull() {
+  try { return window.sessionStorage; } catch (error) { return null; }
 }
 
 function bindPage(page, furniture, picture, keys, pads) {
