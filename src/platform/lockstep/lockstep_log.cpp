@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-int64_t StampKeyTime(LockstepStamp& stamp, int64_t now_us) {
-  const int64_t time_us = std::max(stamp.HorizonUs, now_us + stamp.DelayUs);
+int64_t StampKeyTime(LockstepStamp& stamp) {
+  const int64_t time_us = stamp.HorizonUs;
   stamp.HorizonUs = time_us + 1;
   return time_us;
 }

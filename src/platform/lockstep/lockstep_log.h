@@ -6,18 +6,20 @@
 
 #include "platform/clock/script_key.h"
 
-// The server's side: the input delay, the horizon given and the last key's time.
+// The server's side: the input delay and the horizon: the last one given, or one it could have
+// given while it held the horizons back (both games waiting for a key alone).
 struct LockstepStamp {
-  int64_t DelayUs;    // a key arriving at match time T takes effect at T + DelayUs at the earliest
+  int64_t DelayUs;    // the horizon leads the match's clock by this much
   int64_t HorizonUs;  // every key still to come takes effect at this time or later
 };
 
-// The take-effect time of a key arriving at match time now_us: now_us + delay, but never before
-// the horizon given, so that no peer has passed it. Key times rise strictly: the key's own time
-// plus one is the horizon from then on, and every peer may run up to the key at once.
-int64_t StampKeyTime(LockstepStamp& stamp, int64_t now_us);
-// The horizon at match time now_us: every key still to come takes effect at it or later. It
-// never goes back.
+// The take-effect time of a key arriving now: the horizon, the earliest time no peer may have
+// passed (none has run past the last horizon given, the key's own seat included). A key thus
+// waits for no time of its own: a seat whose clock stands at the horizon sees its key take
+// effect one round trip after typing it, whatever the delay. Key times rise strictly: the key's
+// own time plus one is the horizon from then on, and every peer may run up to the key at once.
+int64_t StampKeyTime(LockstepStamp& stamp);
+// The horizon at match time now_us: now_us + delay, and never back.
 int64_t StampHorizon(LockstepStamp& stamp, int64_t now_us);
 
 // A peer's side: the horizon announced and the last key's time.

@@ -24,6 +24,8 @@ constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
 // A wait for the horizon longer than this counts as a stall.
 constexpr auto StallTime = std::chrono::microseconds(150000);
+// A seat measures its round trip to the server with a ping this often, for the sum at its end.
+constexpr auto PingInterval = std::chrono::seconds(1);
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -47,6 +49,10 @@ struct PeerState {
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
+  uint64_t Pings;          // pings sent; the last one's answer is awaited until it comes
+  bool PingAnswered;
+  SteadyClock::time_point PingSent;
+  std::vector<int64_t> RoundTripsUs;
 };
 
 PeerState Peer;
@@ -99,6 +105,13 @@ void TakeMessage(const std::string& text) {
       Peer.ServerWait.clear();
       std::fprintf(stderr, "%s: the match goes on\n", Peer.Clock.Program);
       break;
+    case MessageKind::Pong:
+      if (m.Number == Peer.Pings && !Peer.PingAnswered) {
+        Peer.PingAnswered = true;
+        Peer.RoundTripsUs.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.PingSent).count());
+      }
+      break;
     case MessageKind::End: EndRun(m.Text);
     case MessageKind::Refused: std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str()); break;
     default: break;
@@ -124,6 +137,25 @@ bool AwaitAnswer(OnlineMessage& answer, std::string& error) {
       case LinkEvent::Closed: error = "the server closed the connection: " + text; return false;
     }
   }
+}
+
+// A seat's ping, once a second (one at a time): its answers measure the round trip.
+void PingIfDue() {
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (!Peer.Seat || Peer.Ended || (Peer.Pings > 0 && now - Peer.PingSent < PingInterval)) return;
+  OnlineMessage m;
+  m.Kind = MessageKind::Ping;
+  m.Number = ++Peer.Pings;
+  Peer.PingSent = now;
+  Peer.PingAnswered = false;
+  Send(m);
+}
+
+// The median of values (sorted here), in ms; 0 for none; share 1: the largest.
+double MsAt(std::vector<int64_t>& values, double share) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) return 0.0;
+  return double(values[std::min(values.size() - 1, size_t(share * double(values.size())))]) / 1000.0;
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -232,6 +264,7 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   const bool started = Peer.Log.HorizonUs > 0;
   Peer.Awaiting = started;
   Peer.AwaitStart = SteadyClock::now();
+  if (started) PingIfDue();
   while (limit_us() == limit && Peer.Log.KeyCount == keys) {
     std::string text;
     switch (ReceiveOnlineText(text, receive_ms)) {
@@ -284,10 +317,6 @@ void FinishOnlinePeer() {
   CloseOnlineLink();
   if (!Peer.Seat) return;
   std::vector<int64_t> delays = Peer.OwnDelaysUs;
-  std::sort(delays.begin(), delays.end());
-  const auto at = [&delays](double share) {
-    return delays.empty() ? 0.0 : double(delays[std::min(delays.size() - 1, size_t(share * double(delays.size())))]) / 1000.0;
-  };
-  std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls\n", delays.size(), at(0.5),
-               at(1.0), Peer.Stalls);
+  std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls; round trip median %.1f ms\n",
+               delays.size(), MsAt(delays, 0.5), MsAt(delays, 1.0), Peer.Stalls, MsAt(Peer.RoundTripsUs, 0.5));
 }
