@@ -47,6 +47,8 @@ struct PeerState {
   bool Rejoining;  // until the first horizon
   bool IdleSent;   // the server was told the game waits for a key, and no key came since
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
+  bool HorizonCame;  // a horizon message was taken, not yet told to the back end
+  bool MatchOver;    // both seats are done: a watcher runs on to the end of the keys it has
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
   uint64_t Pings;          // pings sent; the last one's answer is awaited until it comes
@@ -92,6 +94,7 @@ void TakeMessage(const std::string& text) {
       break;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
+      Peer.HorizonCame = true;
       if (Peer.Rejoining) {
         Peer.Rejoining = false;
         if (Peer.Clock.Rejoined != nullptr) Peer.Clock.Rejoined(m.TimeUs);
@@ -112,7 +115,12 @@ void TakeMessage(const std::string& text) {
             std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.PingSent).count());
       }
       break;
-    case MessageKind::End: EndRun(m.Text);
+    case MessageKind::End:
+      if (Peer.Seat || m.Text != MatchOverReason) EndRun(m.Text);
+      Peer.MatchOver = true;
+      AcceptLockstepHorizon(Peer.Log, NoHorizonUs);
+      Peer.HorizonCame = true;
+      break;
     case MessageKind::Refused: std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str()); break;
     default: break;
   }
@@ -137,6 +145,13 @@ bool AwaitAnswer(OnlineMessage& answer, std::string& error) {
       case LinkEvent::Closed: error = "the server closed the connection: " + text; return false;
     }
   }
+}
+
+// After a batch of messages: the back end is told of the horizon once, the latest.
+void TellHorizonMoved() {
+  if (!Peer.HorizonCame) return;
+  Peer.HorizonCame = false;
+  if (Peer.Clock.HorizonMoved != nullptr) Peer.Clock.HorizonMoved(Peer.Log.HorizonUs);
 }
 
 // A seat's ping, once a second (one at a time): its answers measure the round trip.
@@ -270,7 +285,8 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
     switch (ReceiveOnlineText(text, receive_ms)) {
       case LinkEvent::Message: TakeMessage(text); break;
       case LinkEvent::Timeout: break;
-      case LinkEvent::Closed: EndRun("the connection to the server was lost (" + text + ")");
+      case LinkEvent::Closed:
+        EndRun(Peer.MatchOver ? std::string(MatchOverReason) : "the connection to the server was lost (" + text + ")");
     }
     if (between != nullptr) between();
   }
@@ -278,7 +294,19 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
   for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
   Peer.Awaiting = false;
+  TellHorizonMoved();
   if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
+}
+
+void TakeOnlineMessages() {
+  if (!Peer.Active || Peer.Ended) return;
+  for (std::string text;;) {
+    const LinkEvent event = ReceiveOnlineText(text, 0);
+    if (event == LinkEvent::Timeout || (event == LinkEvent::Closed && Peer.MatchOver)) break;
+    if (event == LinkEvent::Closed) EndRun("the connection to the server was lost (" + text + ")");
+    TakeMessage(text);
+  }
+  TellHorizonMoved();
 }
 
 void NoteOnlineKeyWait() {
