@@ -14,7 +14,7 @@ namespace {
 // (as the tick thread does).
 constexpr int64_t LongestCatchUpUs = 4 * TickPeriodUs;
 // An online pace is steered by a tenth of the real time at most (a tenth faster or slower) while
-// near its aim, and goes to the aim at once from further behind than this.
+// near its aim, and up to twice the pace from this far behind.
 constexpr double SteerShare = 0.1;
 constexpr int64_t FarBehindUs = 500000;
 
@@ -138,13 +138,14 @@ void PacedSteer(int64_t aim_us, int64_t limit_us) {
   Paced.Steered = true;
   Paced.SteeredMs = now_ms;
   int64_t real_us = Paced.AnchorUs + std::llround((now_ms - Paced.AnchorMs) * 1000);
-  const int64_t behind_us = aim_us - real_us;
-  if (real_us > limit_us || behind_us > FarBehindUs) {
-    real_us = std::max(Paced.Due.NowUs, aim_us);
+  if (real_us > limit_us) {
+    // The game stands at the horizon: its pace goes on from where it stands.
+    real_us = Paced.Due.NowUs;
   } else {
     // The further behind, the faster it catches up: a tenth faster near the aim, up to twice the
-    // pace at half a second behind.
-    const double faster = std::max(SteerShare, static_cast<double>(behind_us) / FarBehindUs);
+    // pace from half a second behind, so that every frame is still shown (and a page yields).
+    const int64_t behind_us = aim_us - real_us;
+    const double faster = std::clamp(static_cast<double>(behind_us) / FarBehindUs, SteerShare, 1.0);
     const int64_t most_up_us = std::llround(since_ms * 1000 * faster);
     const int64_t most_down_us = std::llround(since_ms * 1000 * SteerShare);
     real_us += std::clamp(behind_us / 4, -most_down_us, most_up_us);

@@ -1,6 +1,8 @@
 // The lockstep order and horizon, the seats' keys and the hash ledger.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/console.h"
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/seat_keys.h"
@@ -76,6 +78,37 @@ TEST(LockstepLog, RefusesWhatItMayHaveRunPast) {
   EXPECT_TRUE(AcceptLockstepHorizon(log, 201));
   EXPECT_FALSE(AcceptLockstepHorizon(log, 199));
   EXPECT_EQ(log.KeyCount, 2u);
+}
+
+// A clock at real pace aims behind the latest horizon by the gap that nine in ten of the recent
+// gaps between horizons are not longer than, plus 5 ms: a stall now and then leaves it be.
+TEST(LockstepPace, TheMarginCoversMostGapsBetweenHorizons) {
+  struct Case {
+    const char* Name;
+    std::vector<double> GapsMs;  // between the arrivals of the horizons
+    int64_t MarginUs;
+  };
+  const Case cases[] = {
+      {"none yet", {}, 60000},
+      {"too few to tell", {50, 50, 50, 50, 50, 50, 50}, 60000},
+      {"even", std::vector<double>(40, 50), 55000},
+      {"one stall among them", [] { std::vector<double> g(40, 50); g[30] = 400; return g; }(), 55000},
+      {"a few late", [] { std::vector<double> g(32, 50); for (int i : {3, 9, 17, 25}) g[i] = 70; return g; }(), 75000},
+      {"jittered", {40, 60, 45, 55, 50, 42, 58, 50, 61, 39}, 66000},
+  };
+  for (const Case& c : cases) {
+    LockstepPace pace;
+    double arrival_ms = 1000;
+    int64_t horizon_us = 50000;
+    int64_t aim_us = PaceAimUs(pace, horizon_us, arrival_ms);
+    for (double gap : c.GapsMs) {
+      arrival_ms += gap;
+      horizon_us += 50000;
+      aim_us = PaceAimUs(pace, horizon_us, arrival_ms);
+    }
+    EXPECT_EQ(PaceMarginUs(pace), c.MarginUs) << c.Name;
+    EXPECT_EQ(aim_us, horizon_us - c.MarginUs) << c.Name;
+  }
 }
 
 ScriptKey Ordinary(uint8_t code) { return ScriptKeyAt(0, ScriptKeyKind::Ordinary, code); }
