@@ -96,9 +96,12 @@ done
 rounds=$(cat "$work"/h*.trace | grep -c ' sound 220$' || true)
 echo "$matches matches at once over links of ${delay} +- ${jitter} ms each way: $same with both peers' traces equal" \
   "to the recording's replay; $failed peers ended with a status other than 0"
-cat "$work"/[hg]*.err | grep '^online:' | awk '{
-  keys += $2; median[NR] = $7; if ($10 + 0 > max) max = $10 + 0; stalls += $12 }
-  END { n = NR; for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (median[j] < median[i]) { t = median[i]; median[i] = median[j]; median[j] = t }
-        printf "own keys: %d; median of the peers'"'"' median own-key delays %.1f ms; largest %.1f ms; stalls %d\n",
-        keys, median[int((n + 1) / 2)], max, stalls }'
+cat "$work"/[hg]*.err | grep '^online:' | awk '
+  function median(a, n,   i, j, t) {
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return a[int((n + 1) / 2)]
+  }
+  { keys += $2; delay[NR] = $7; trip[NR] = $17; if ($10 + 0 > max) max = $10 + 0; stalls += $12 }
+  END { printf "own keys: %d; median of the peers'"'"' median own-key delays %.1f ms; largest %.1f ms; stalls %d;" \
+               " median of their median round trips to the server %.1f ms\n", keys, median(delay, NR), max, stalls, median(trip, NR) }'
 [ "$same" -eq "$matches" ] && [ "$failed" -eq 0 ]

@@ -585,7 +585,7 @@ void Session::Take(const std::string& text) {
         return Refuse("more than " + std::to_string(int(KeysPerSecond)) + " keys a second from one seat");
       ScriptKey taken;
       if (!TakeSeatKey(InRoom->Rule, SeatNumber, m.Key, taken)) return;
-      taken.TimeUs = StampKeyTime(InRoom->Stamp, MatchNowUs(*InRoom));
+      taken.TimeUs = StampKeyTime(InRoom->Stamp);
       InRoom->Keys.push_back({taken, static_cast<uint8_t>(SeatNumber), m.Number});
       InRoom->Idle[0] = InRoom->Idle[1] = false;
       return Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
@@ -629,9 +629,11 @@ void TickRooms(asio::steady_timer& timer) {
     switch (room.Phase) {
       case RoomPhase::Playing: {
         if (room.Slot != Server.SliceNow) break;
+        // The horizon moves with the match's clock even while it is held back, so that the
+        // key that ends a wait is stamped near the match's time, not at the wait's start.
+        const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
         // Both games wait for a key alone: the next key is its own horizon.
         if ((room.Idle[0] || room.Done[0]) && (room.Idle[1] || room.Done[1])) break;
-        const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
         if (horizon != room.HorizonSentUs) Broadcast(room, HorizonText(horizon));
         room.HorizonSentUs = horizon;
         break;

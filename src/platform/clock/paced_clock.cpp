@@ -13,6 +13,10 @@ namespace {
 // Further behind than this, a tick wait starts afresh from now instead of hurrying to catch up
 // (as the tick thread does).
 constexpr int64_t LongestCatchUpUs = 4 * TickPeriodUs;
+// An online pace is steered by a tenth of the real time at most (a tenth faster or slower) while
+// near its aim, and up to twice the pace from this far behind.
+constexpr double SteerShare = 0.1;
+constexpr int64_t FarBehindUs = 500000;
 
 struct PacedClockState {
   bool On;
@@ -29,6 +33,8 @@ struct PacedClockState {
   int64_t EndUs;      // where a replay of a cut recording stops; NeverUs for none
   void (*AtEnd)();
   const PacedGate* Gate;
+  bool Steered;       // an online pace: the anchor follows PacedSteer alone
+  double SteeredMs;   // the real time of the last steer
 };
 
 PacedClockState Paced;
@@ -76,13 +82,13 @@ int64_t PacedRealNowUs() {
 }
 
 double PacedDelayDeadline(int64_t target_us, double start_ms) {
-  Anchor(start_ms, Paced.Due.NowUs);
+  if (!Paced.Steered) Anchor(start_ms, Paced.Due.NowUs);
   return StartWait(target_us);
 }
 
 double PacedDeadline(int64_t target_us) {
   const double now_ms = Paced.RealNowMs();
-  if ((now_ms - RealTimeOf(Paced.Due.NowUs)) * 1000 > LongestCatchUpUs) Anchor(now_ms, Paced.Due.NowUs);
+  if (!Paced.Steered && (now_ms - RealTimeOf(Paced.Due.NowUs)) * 1000 > LongestCatchUpUs) Anchor(now_ms, Paced.Due.NowUs);
   return StartWait(target_us);
 }
 
@@ -125,6 +131,27 @@ void PacedSetGate(const PacedGate* gate) { Paced.Gate = gate; }
 const PacedGate* PacedClockGate() { return Paced.Gate; }
 
 void PacedAddKey(const ScriptKey& key) { Paced.Due.Keys.push_back(key); }
+
+void PacedSteer(int64_t aim_us, int64_t limit_us) {
+  const double now_ms = Paced.RealNowMs();
+  const double since_ms = Paced.Steered ? std::max(0.0, now_ms - Paced.SteeredMs) : 0.0;
+  Paced.Steered = true;
+  Paced.SteeredMs = now_ms;
+  int64_t real_us = Paced.AnchorUs + std::llround((now_ms - Paced.AnchorMs) * 1000);
+  if (real_us > limit_us) {
+    // The game stands at the horizon: its pace goes on from where it stands.
+    real_us = Paced.Due.NowUs;
+  } else {
+    // The further behind, the faster it catches up: a tenth faster near the aim, up to twice the
+    // pace from half a second behind, so that every frame is still shown (and a page yields).
+    const int64_t behind_us = aim_us - real_us;
+    const double faster = std::clamp(static_cast<double>(behind_us) / FarBehindUs, SteerShare, 1.0);
+    const int64_t most_up_us = std::llround(since_ms * 1000 * faster);
+    const int64_t most_down_us = std::llround(since_ms * 1000 * SteerShare);
+    real_us += std::clamp(behind_us / 4, -most_down_us, most_up_us);
+  }
+  Anchor(now_ms, real_us);
+}
 
 void PacedTickStart() { ScheduleTickStart(Paced.Due); }
 

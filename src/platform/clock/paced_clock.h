@@ -72,6 +72,13 @@ void PacedSetGate(const PacedGate* gate);
 const PacedGate* PacedClockGate();
 // Adds a replay key after those the clock has (its time not before the last one's nor before now).
 void PacedAddKey(const ScriptKey& key);
+// An online match's pace, for a clock under a gate that runs at real pace: moves the virtual
+// time the real clock has brought it to towards aim_us (where the match should stand now) by a
+// quarter of the way at most, and by a tenth of the real time since the last steer (up to as
+// much again when half a second behind or more); past limit_us (the game stands at the horizon)
+// it starts from the clock's time. Once steered, no wait starts the pace afresh, neither after a
+// stall nor at a delay: a wait past its time ends at once, so the game catches up.
+void PacedSteer(int64_t aim_us, int64_t limit_us);
 
 // Where a replay of a recording cut off ends; false for none.
 bool PacedEndUs(int64_t& time_us);

@@ -2,9 +2,10 @@
 #include "platform/lockstep/lockstep_log.h"
 
 #include <algorithm>
+#include <cmath>
 
-int64_t StampKeyTime(LockstepStamp& stamp, int64_t now_us) {
-  const int64_t time_us = std::max(stamp.HorizonUs, now_us + stamp.DelayUs);
+int64_t StampKeyTime(LockstepStamp& stamp) {
+  const int64_t time_us = stamp.HorizonUs;
   stamp.HorizonUs = time_us + 1;
   return time_us;
 }
@@ -28,3 +29,25 @@ bool AcceptLockstepHorizon(LockstepLog& log, int64_t horizon_us) {
 }
 
 int64_t LockstepLimitUs(const LockstepLog& log) { return log.HorizonUs - 1; }
+
+int64_t PaceMarginUs(const LockstepPace& pace) {
+  constexpr int Known = 8;
+  constexpr double SafetyMs = 5;
+  if (pace.Gaps < Known) return 60000;
+  double gaps[LockstepPace::Kept];
+  std::copy(pace.GapsMs, pace.GapsMs + pace.Gaps, gaps);
+  std::sort(gaps, gaps + pace.Gaps);
+  // The gap nine in ten are not longer than, rounded up: the 29th of 32.
+  const int at = (pace.Gaps * 29 + LockstepPace::Kept - 1) / LockstepPace::Kept - 1;
+  return std::llround((gaps[at] + SafetyMs) * 1000);
+}
+
+int64_t PaceAimUs(LockstepPace& pace, int64_t horizon_us, double arrival_ms) {
+  if (pace.LastArrivalMs >= 0) {
+    pace.GapsMs[pace.Next] = arrival_ms - pace.LastArrivalMs;
+    pace.Next = (pace.Next + 1) % LockstepPace::Kept;
+    pace.Gaps = std::min(pace.Gaps + 1, LockstepPace::Kept);
+  }
+  pace.LastArrivalMs = arrival_ms;
+  return horizon_us - PaceMarginUs(pace);
+}

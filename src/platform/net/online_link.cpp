@@ -86,6 +86,12 @@ void StartRead() {
 // Runs the io_context until done() or the time is up; false on time-out.
 template <typename Done>
 bool RunUntil(Done done, int timeout_ms) {
+  // No time at all: what is ready is handled, the socket read without waiting.
+  if (timeout_ms <= 0) {
+    if (Link.Io->stopped()) Link.Io->restart();
+    Link.Io->poll();
+    return done();
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done()) {
     if (Link.Io->stopped()) Link.Io->restart();

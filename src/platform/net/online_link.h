@@ -17,8 +17,8 @@ bool SendOnlineText(std::string_view text);
 
 enum class LinkEvent { Message, Timeout, Closed };
 
-// Waits up to timeout_ms for the next message: Message with text set, Timeout, or Closed with
-// text set to the reason (the server's close reason when it gave one).
+// Waits up to timeout_ms (0: not at all) for the next message: Message with text set, Timeout,
+// or Closed with text set to the reason (the server's close reason when it gave one).
 LinkEvent ReceiveOnlineText(std::string& text, int timeout_ms);
 
 // Closes the connection, telling the server so; nothing if none is open.

@@ -26,6 +26,8 @@ constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
 // A wait for the horizon longer than this counts as a stall.
 constexpr auto StallTime = std::chrono::microseconds(150000);
+// A seat measures its round trip to the server with a ping this often, for the sum at its end.
+constexpr auto PingInterval = std::chrono::seconds(1);
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -47,9 +49,11 @@ struct PeerState {
   bool Rejoining;  // until the first horizon
   bool IdleSent;   // the server was told the game waits for a key, and no key came since
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
+  bool HorizonCame;  // a horizon message was taken, not yet told to the back end
+  bool MatchOver;    // the server's "end" has come (its recording is written); a watcher runs on
+                     // to the end of the keys it has
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
-  bool MatchOver;  // the server's "end" has come: its recording is written
   std::string RecordingFault;
   // A seat's way back after a drop (online_rejoin.h): its URL and token, the tries, the keys the
   // server sends again on the new connection (the peer has them), and the last hashes sent,
@@ -60,6 +64,10 @@ struct PeerState {
   size_t ResentKeys;
   std::deque<std::string> SentHashes;
   uint64_t DropMove;  // 0: none; a test's way to drop this peer's connection at a move
+  uint64_t Pings;          // pings sent; the last one's answer is awaited until it comes
+  bool PingAnswered;
+  SteadyClock::time_point PingSent;
+  std::vector<int64_t> RoundTripsUs;
 };
 
 // The last hashes kept for sending again after a rejoin.
@@ -106,6 +114,7 @@ void TakeMessage(const std::string& text) {
       break;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
+      Peer.HorizonCame = true;
       if (Peer.Rejoining) {
         Peer.Rejoining = false;
         if (Peer.Clock.Rejoined != nullptr) Peer.Clock.Rejoined(m.TimeUs);
@@ -119,9 +128,20 @@ void TakeMessage(const std::string& text) {
       Peer.ServerWait.clear();
       std::fprintf(stderr, "%s: the match goes on\n", Peer.Clock.Program);
       break;
+    case MessageKind::Pong:
+      if (m.Number == Peer.Pings && !Peer.PingAnswered) {
+        Peer.PingAnswered = true;
+        Peer.RoundTripsUs.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.PingSent).count());
+      }
+      break;
     case MessageKind::End:
+      // First noted, so that the end of the run knows the recording is written.
       Peer.MatchOver = true;
-      EndRun(m.Text);
+      if (Peer.Seat || m.Text != MatchOverReason) EndRun(m.Text);
+      AcceptLockstepHorizon(Peer.Log, NoHorizonUs);
+      Peer.HorizonCame = true;
+      break;
     case MessageKind::Refused:
       if (Peer.Retaking) EndRun("the server refused: " + m.Text);
       std::fprintf(stderr, "%s: refused: %s\n", ProgramName(), m.Text.c_str());
@@ -173,6 +193,32 @@ bool AwaitAnswer(OnlineMessage& answer, std::string& error) {
       case LinkEvent::Closed: error = "the server closed the connection: " + text; return false;
     }
   }
+}
+
+// After a batch of messages: the back end is told of the horizon once, the latest.
+void TellHorizonMoved() {
+  if (!Peer.HorizonCame) return;
+  Peer.HorizonCame = false;
+  if (Peer.Clock.HorizonMoved != nullptr) Peer.Clock.HorizonMoved(Peer.Log.HorizonUs);
+}
+
+// A seat's ping, once a second (one at a time): its answers measure the round trip.
+void PingIfDue() {
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (!Peer.Seat || Peer.Ended || (Peer.Pings > 0 && now - Peer.PingSent < PingInterval)) return;
+  OnlineMessage m;
+  m.Kind = MessageKind::Ping;
+  m.Number = ++Peer.Pings;
+  Peer.PingSent = now;
+  Peer.PingAnswered = false;
+  Send(m);
+}
+
+// The median of values (sorted here), in ms; 0 for none; share 1: the largest.
+double MsAt(std::vector<int64_t>& values, double share) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) return 0.0;
+  return double(values[std::min(values.size() - 1, size_t(share * double(values.size())))]) / 1000.0;
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -308,12 +354,15 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   const bool started = Peer.Log.HorizonUs > 0;
   Peer.Awaiting = started;
   Peer.AwaitStart = SteadyClock::now();
+  if (started) PingIfDue();
   while (limit_us() == limit && Peer.Log.KeyCount == keys) {
     std::string text;
     switch (ReceiveOnlineText(text, receive_ms)) {
       case LinkEvent::Message: TakeMessage(text); break;
       case LinkEvent::Timeout: break;
-      case LinkEvent::Closed: RejoinOrEnd(text, between);
+      case LinkEvent::Closed:
+        if (Peer.MatchOver) EndRun(std::string(MatchOverReason));
+        RejoinOrEnd(text, between);
     }
     if (between != nullptr) between();
   }
@@ -321,7 +370,19 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
   for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
   Peer.Awaiting = false;
+  TellHorizonMoved();
   if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
+}
+
+void TakeOnlineMessages() {
+  if (!Peer.Active || Peer.Ended) return;
+  for (std::string text;;) {
+    const LinkEvent event = ReceiveOnlineText(text, 0);
+    if (event == LinkEvent::Timeout || (event == LinkEvent::Closed && Peer.MatchOver)) break;
+    if (event == LinkEvent::Closed) EndRun("the connection to the server was lost (" + text + ")");
+    TakeMessage(text);
+  }
+  TellHorizonMoved();
 }
 
 void NoteOnlineKeyWait() {
@@ -365,12 +426,8 @@ void FinishOnlinePeer() {
   CloseOnlineLink();
   if (!Peer.Seat) return;
   std::vector<int64_t> delays = Peer.OwnDelaysUs;
-  std::sort(delays.begin(), delays.end());
-  const auto at = [&delays](double share) {
-    return delays.empty() ? 0.0 : double(delays[std::min(delays.size() - 1, size_t(share * double(delays.size())))]) / 1000.0;
-  };
-  std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls\n", delays.size(), at(0.5),
-               at(1.0), Peer.Stalls);
+  std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls; round trip median %.1f ms\n",
+               delays.size(), MsAt(delays, 0.5), MsAt(delays, 1.0), Peer.Stalls, MsAt(Peer.RoundTripsUs, 0.5));
 }
 
 const std::string& OnlineRecordingFault() { return Peer.RecordingFault; }

@@ -29,6 +29,9 @@ struct OnlinePeerClock {
   // A rejoining seat's first horizon: its keys before it were its first connection's (nullptr:
   // nothing to do).
   void (*Rejoined)(int64_t horizon_us);
+  // The horizon has moved on (the latest of the messages just taken); nullptr: nothing to do. A
+  // clock that runs at real pace keeps its pace behind it here.
+  void (*HorizonMoved)(int64_t horizon_us);
 };
 
 // Connects and hosts, joins, rejoins or watches; a host prints "room CODE" and a seat "seat N
@@ -57,6 +60,9 @@ void SendOnlineKey(ScriptKey key);
 // between (nullptr: nothing) runs after each (the back end's events). A wait of the started match
 // longer than 150 ms counts as a stall. The server's end of the match ends the run (status 5).
 void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)());
+// Takes every message of the server that has come, without waiting; nothing before the peer
+// has started. For a back end that runs on between its waits for the horizon (the window).
+void TakeOnlineMessages();
 // The game waits for a key alone and the seat has none of its own to come: the server is told
 // once, which then holds back the horizons until a key comes.
 void NoteOnlineKeyWait();

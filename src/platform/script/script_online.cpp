@@ -59,6 +59,6 @@ void DropKeysBefore(int64_t horizon_us) {
 
 void StartScriptOnline(ScriptKeyList own_keys) {
   Own = ScriptOnlineState{std::move(own_keys), 0};
-  StartOnlinePeer(OnlinePeerClock{"zolt2-script", ClockNowUs, AddClockKey, DropKeysBefore});
+  StartOnlinePeer(OnlinePeerClock{"zolt2-script", ClockNowUs, AddClockKey, DropKeysBefore, nullptr});
   SetClockGate(&PeerGate);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/clock/paced_clock.h"
+#include "platform/lockstep/lockstep_log.h"
 #include "platform/online/online_peer.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/overlay.h"
@@ -16,9 +17,6 @@ namespace {
 
 // A wait for the server takes its messages this long at most at a time, then the window's events.
 constexpr int ReceiveMs = 5;
-// Further behind the horizon than this, the clock catches up (the horizon leads the server's
-// clock by the input delay, 50 ms, and is up to a period, 50 ms, old).
-constexpr int64_t BehindUs = 100000;
 
 struct OnlineSeatState {
   OnlinePeerOptions Options;
@@ -26,6 +24,7 @@ struct OnlineSeatState {
   std::string RoomLine;  // "room CODE"
   std::string Link;
   std::string Shown;     // the note over the picture now
+  LockstepPace Pace;
 };
 
 OnlineSeatState Seat;
@@ -83,6 +82,11 @@ int64_t SeatNowUs() { return std::max(PacedNowUs(), std::min(PacedRealNowUs(), O
 
 void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowUs(), kind, code)); }
 
+// The window's clock keeps its margin behind the latest horizon, at the real clock's pace.
+void KeepPace(int64_t horizon_us) {
+  PacedSteer(PaceAimUs(Seat.Pace, horizon_us, UnpausedNowMs()), OnlineLimitUs());
+}
+
 }  // namespace
 
 void SetOnlineUrl(std::string_view url) { Seat.Options.Url = url; }
@@ -112,12 +116,15 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
   Seat.RoomLine = "room " + OnlineRoomCode();
   Seat.Link = link;
   PacedClockStart(true, {}, UnpausedNowMs);
-  StartOnlinePeer(OnlinePeerClock{"zolt2", SeatNowUs, PacedAddKey, nullptr});
+  Seat.Pace = LockstepPace{};
+  StartOnlinePeer(OnlinePeerClock{"zolt2", SeatNowUs, PacedAddKey, nullptr, KeepPace});
   PacedSetGate(&SeatGate);
   return true;
 }
 
-bool OnlineSeatBehind() { return OnlinePeerActive() && OnlineLimitUs() - PacedNowUs() > BehindUs; }
+void OnlineSeatTakeMessages() {
+  if (OnlinePeerActive()) TakeOnlineMessages();
+}
 
 bool OnlineSeatTakesEvent(const SDL_Event& event) {
   // A watcher's events meet the replay's rule (replay_keys.h), as the online clock is a replay's.

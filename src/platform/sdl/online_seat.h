@@ -32,10 +32,9 @@ bool OnlineSeatWatching();
 bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std::string& error);
 // The room's link for a friend to join by (http://HOST:PORT/?room=CODE), from the server's URL.
 std::string OnlineRoomLink(const std::string& url, const std::string& code);
-// Whether the clock lags the match's horizon by more than two of the server's horizon periods
-// (the window started late, or was held up): its real waits are then skipped until it has caught
-// up, so that the player's keys, sent at the clock's time, take effect soon after.
-bool OnlineSeatBehind();
+// Takes the server's messages that have come (nothing when not online), as the window takes its
+// events: the horizon is known as it comes, and the paced clock keeps its margin behind it.
+void OnlineSeatTakeMessages();
 // An event the seat sends to the server instead of the game's queue (a game key, typed text):
 // true when it is taken so. A watcher's events are never taken here.
 bool OnlineSeatTakesEvent(const SDL_Event& event);

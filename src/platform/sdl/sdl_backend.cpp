@@ -54,8 +54,10 @@ void PresentIfDue() {
 }
 
 // When the program next has to wake: at limit, or earlier when a frame is waiting to be shown
-// or a note over the picture is due to go.
+// or a note over the picture is due to go; online, soon enough to take the server's messages as
+// they come (the horizon keeps the clock's pace).
 SteadyTime WakeTime(SteadyTime limit) {
+  if (OnlineSeatWanted()) limit = std::min(limit, Clock::now() + std::chrono::milliseconds(4));
   if (WindowIsOpen()) limit = std::min({limit, OverlayNextChange(), SetupHintPoll(Clock::now())});
   if (WindowWantsFrame()) return std::min(limit, WindowNextPresentTime());
   return limit;
@@ -76,6 +78,7 @@ void HoldWhilePaused() {
 // Takes the events; a pause taken among them holds the game right here until it goes on.
 void Pump() {
   EventsPump();
+  OnlineSeatTakeMessages();
   HoldWhilePaused();
   RecordTimeMark();
   Backend.LastPump = Clock::now();
@@ -149,10 +152,8 @@ SteadyTime SteadyTimeOf(double deadline_ms) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(left);
 }
 
-// The paced waits' real wait; online, none while the clock catches up with the match.
-void WaitUntilPaced(double deadline_ms) {
-  WaitUntil(OnlineSeatBehind() ? Clock::now() : SteadyTimeOf(deadline_ms));
-}
+// The paced waits' real wait.
+void WaitUntilPaced(double deadline_ms) { WaitUntil(SteadyTimeOf(deadline_ms)); }
 
 void WaitForPress() {
   // KeyPressed polls, so every pass takes the events that have come and shows a waiting frame.

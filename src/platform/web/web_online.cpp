@@ -53,7 +53,14 @@ void TakeMessage(const std::string& text) {
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Online.Log, m.TimeUs)) return Stop("the server's horizon went back");
       return;
-    case MessageKind::End: Online.Ended = true; return;
+    case MessageKind::End:
+      // Both seats are done: a watcher runs on to the end of the keys it has.
+      if (Online.Seat == 0 && m.Text == MatchOverReason) {
+        AcceptLockstepHorizon(Online.Log, NoHorizonUs);
+        return;
+      }
+      Online.Ended = true;
+      return;
     default: return;
   }
 }

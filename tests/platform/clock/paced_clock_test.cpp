@@ -136,6 +136,34 @@ constexpr PacedGate TestGate{GateLimitUs, GateWaitForMore, GateKeyWait};
 
 }  // namespace
 
+// An online pace: the real clock's virtual time moves towards the aim by a quarter of the way,
+// a tenth of the real time since the last steer at most (more when far behind); past the
+// horizon it starts from the clock's time; once steered, a delay keeps the pace.
+TEST_F(PacedClock, AnOnlinePaceIsSteeredGentlyTowardsItsAim) {
+  PacedClockStart(true, {}, TestClock);
+  struct Step {
+    double RealMs;  // moved on by this much first
+    int64_t AimUs;
+    int64_t LimitUs;
+    int64_t RealUs;  // the virtual time the real clock has brought the clock to after the steer
+  };
+  const Step steps[] = {
+      {100, 200000, 999999, 100000},  // the first steer only starts counting
+      {50, 250000, 999999, 160000},   // behind by 100 ms: a fifth faster, 10 ms in 50
+      {50, 217000, 999999, 211750},   // near the aim: a quarter of the way
+      {50, 150000, 999999, 256750},   // ahead: a tenth slower at most
+      {50, 1000000, 999999, 356750},  // far behind: up to twice the pace
+      {50, 300000, 400000, 0},        // past the horizon: from the clock's time (0 here)
+  };
+  for (const Step& s : steps) {
+    RealMs += s.RealMs;
+    PacedSteer(s.AimUs, s.LimitUs);
+    EXPECT_EQ(PacedRealNowUs(), s.RealUs) << s.AimUs;
+  }
+  // A delay keeps the steered pace, whatever start the back end gives it.
+  EXPECT_DOUBLE_EQ(PacedDelayDeadline(40000, RealMs - 500), RealMs + 40);
+}
+
 TEST_F(PacedClock, AGatedClockMovesUpToTheHorizonAndWaitsThereForItToMoveOn) {
   Gate = GateScript{};
   Gate.HorizonUs = 50000;

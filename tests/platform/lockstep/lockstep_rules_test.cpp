@@ -1,6 +1,8 @@
 // The lockstep order and horizon, the seats' keys and the hash ledger.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/console.h"
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/seat_keys.h"
@@ -8,31 +10,55 @@
 
 namespace {
 
-// Keys arriving out of time order, and horizons in between, come out strictly ordered, never
-// before a horizon given; a key's time plus one is the horizon after it; no horizon goes back.
-TEST(LockstepStamp, KeysAndHorizonsStayOrdered) {
+// Each key takes effect at the horizon (never before the one given, and no later: it waits for
+// no delay of its own), whenever it arrives; key times rise strictly, a key's time plus one is
+// the horizon after it, and no horizon goes back. A horizon held back (both games waiting for a
+// key) still moves on, and the key after it takes it.
+TEST(LockstepStamp, AKeyTakesTheHorizonAndTimesStayOrdered) {
   LockstepStamp stamp{50000, 0};
+  enum class What { Key, Horizon, HeldHorizon };
   struct Arrival {
-    bool Key;
+    What Kind;
     int64_t NowUs;
     int64_t ExpectedUs;
   };
   const Arrival arrivals[] = {
-      {false, 0, 50000},     {true, 1000, 51000},   {true, 1000, 51001},    {false, 40000, 90000},
-      {true, 30000, 90000},  {false, 20000, 90001}, {true, 100000, 150000}, {false, 99000, 150001},
+      {What::Key, 0, 0},  // before the first horizon: at the start
+      {What::Horizon, 0, 50000},
+      {What::Key, 1000, 50000},  // soon after a horizon: at it
+      {What::Key, 1000, 50001},  // a second one just after the first
+      {What::Horizon, 40000, 90000},
+      {What::Key, 30000, 90000},      // a match time earlier than the horizon's
+      {What::Horizon, 20000, 90001},  // a horizon never goes back, not even before a key's
+      {What::Key, 100000, 90001},     // long after the horizon (none since): still at it
+      {What::Horizon, 99000, 149000},
+      {What::Key, 148000, 149000},
+      {What::Key, 148500, 149001},
+      {What::HeldHorizon, 500000, 550000},
+      {What::HeldHorizon, 550000, 600000},
+      {What::Key, 560000, 600000},  // the key that ends the wait: at the horizon held back
+      {What::Horizon, 590000, 640000},
   };
   LockstepLog log;
+  int64_t given_us = 0;  // the latest horizon any peer was given
+  int64_t last_key_us = -1;
   for (const Arrival& a : arrivals) {
-    const int64_t time_us = a.Key ? StampKeyTime(stamp, a.NowUs) : StampHorizon(stamp, a.NowUs);
+    const int64_t time_us = a.Kind == What::Key ? StampKeyTime(stamp) : StampHorizon(stamp, a.NowUs);
     EXPECT_EQ(time_us, a.ExpectedUs) << a.NowUs;
     // Every peer takes what the server gives, and may run up to what the server promised.
-    if (a.Key) {
+    if (a.Kind == What::Key) {
+      EXPECT_GE(time_us, given_us) << a.NowUs;
+      EXPECT_GT(time_us, last_key_us) << a.NowUs;
+      last_key_us = time_us;
       EXPECT_TRUE(AcceptLockstepKey(log, ScriptKeyAt(time_us, ScriptKeyKind::Ordinary, 's')));
-    } else {
+    } else if (a.Kind == What::Horizon) {
       EXPECT_TRUE(AcceptLockstepHorizon(log, time_us));
+      given_us = time_us;
     }
-    EXPECT_EQ(log.HorizonUs, stamp.HorizonUs);
-    EXPECT_EQ(LockstepLimitUs(log), stamp.HorizonUs - 1);
+    if (a.Kind != What::HeldHorizon) {
+      EXPECT_EQ(log.HorizonUs, stamp.HorizonUs);
+      EXPECT_EQ(LockstepLimitUs(log), stamp.HorizonUs - 1);
+    }
   }
 }
 
@@ -52,6 +78,37 @@ TEST(LockstepLog, RefusesWhatItMayHaveRunPast) {
   EXPECT_TRUE(AcceptLockstepHorizon(log, 201));
   EXPECT_FALSE(AcceptLockstepHorizon(log, 199));
   EXPECT_EQ(log.KeyCount, 2u);
+}
+
+// A clock at real pace aims behind the latest horizon by the gap that nine in ten of the recent
+// gaps between horizons are not longer than, plus 5 ms: a stall now and then leaves it be.
+TEST(LockstepPace, TheMarginCoversMostGapsBetweenHorizons) {
+  struct Case {
+    const char* Name;
+    std::vector<double> GapsMs;  // between the arrivals of the horizons
+    int64_t MarginUs;
+  };
+  const Case cases[] = {
+      {"none yet", {}, 60000},
+      {"too few to tell", {50, 50, 50, 50, 50, 50, 50}, 60000},
+      {"even", std::vector<double>(40, 50), 55000},
+      {"one stall among them", [] { std::vector<double> g(40, 50); g[30] = 400; return g; }(), 55000},
+      {"a few late", [] { std::vector<double> g(32, 50); for (int i : {3, 9, 17, 25}) g[i] = 70; return g; }(), 75000},
+      {"jittered", {40, 60, 45, 55, 50, 42, 58, 50, 61, 39}, 66000},
+  };
+  for (const Case& c : cases) {
+    LockstepPace pace;
+    double arrival_ms = 1000;
+    int64_t horizon_us = 50000;
+    int64_t aim_us = PaceAimUs(pace, horizon_us, arrival_ms);
+    for (double gap : c.GapsMs) {
+      arrival_ms += gap;
+      horizon_us += 50000;
+      aim_us = PaceAimUs(pace, horizon_us, arrival_ms);
+    }
+    EXPECT_EQ(PaceMarginUs(pace), c.MarginUs) << c.Name;
+    EXPECT_EQ(aim_us, horizon_us - c.MarginUs) << c.Name;
+  }
 }
 
 ScriptKey Ordinary(uint8_t code) { return ScriptKeyAt(0, ScriptKeyKind::Ordinary, code); }
