@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/lockstep/lockstep_log.h"
+#include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
@@ -24,6 +25,10 @@ constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
 // A wait for the horizon longer than this counts as a stall.
 constexpr auto StallTime = std::chrono::microseconds(150000);
+// A seat's hashes wait to leave together, in one frame: up to this many, or this much match time
+// after the first, or until the seat's next other message, which they go before.
+constexpr size_t HashBatch = 4;
+constexpr int64_t HashWaitUs = 250000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -47,6 +52,10 @@ struct PeerState {
   bool Awaiting;   // in AwaitOnlineChange, since AwaitStart
   SteadyClock::time_point AwaitStart;
   std::string ServerWait;  // the server's word while the match stands still
+  std::string Hashes;      // the hash messages not yet sent, a line each
+  size_t HashLines;
+  int64_t FirstHashUs;     // the clock's time at the first of them
+  std::string LaterEnd;    // the server's end, taken once the game needs more than it has
 };
 
 PeerState Peer;
@@ -60,7 +69,23 @@ const char* ProgramName() { return Peer.Clock.Program != nullptr ? Peer.Clock.Pr
   Halt(MatchEndedStatus);
 }
 
-void Send(const OnlineMessage& message) { SendOnlineText(EncodeMessage(message)); }
+void SendHashes() {
+  if (Peer.HashLines == 0) return;
+  SendOnlineText(Peer.Hashes);
+  Peer.Hashes.clear();
+  Peer.HashLines = 0;
+}
+
+// Sends a message, after the hashes waiting and in one frame with them.
+void Send(const OnlineMessage& message) {
+  const std::string text = EncodeMessage(message);
+  if (Peer.HashLines == 0 || !AddToFrame(Peer.Hashes, Peer.HashLines, text)) {
+    SendHashes();
+    SendOnlineText(text);
+    return;
+  }
+  SendHashes();
+}
 
 // A message from the server during the match.
 void TakeMessage(const std::string& text) {
@@ -226,6 +251,7 @@ void SendOnlineKey(ScriptKey key) {
 }
 
 void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)()) {
+  if (!Peer.LaterEnd.empty()) TakeMessage(Peer.LaterEnd);
   const int64_t limit = limit_us();
   const size_t keys = Peer.Log.KeyCount;
   // Before the match starts a wait is no stall.
@@ -243,7 +269,15 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   }
   // Whatever else has come is taken too: the latest horizon, not a queue of old ones, is the
   // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
-  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
+  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) {
+    // The match's end, which may come in one frame with its last keys, waits until the game has
+    // played them and needs more.
+    if (text.rfind("end ", 0) == 0) {
+      Peer.LaterEnd = text;
+      break;
+    }
+    TakeMessage(text);
+  }
   Peer.Awaiting = false;
   if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
 }
@@ -272,7 +306,9 @@ void NoteOnlineFrame() {
   m.Kind = MessageKind::Hash;
   m.Number = Peer.Moves;
   m.Hash = hash;
-  Send(m);
+  if (Peer.HashLines == 0) Peer.FirstHashUs = Peer.Clock.NowUs();
+  AddToFrame(Peer.Hashes, Peer.HashLines, EncodeMessage(m));
+  if (Peer.HashLines >= HashBatch || Peer.Clock.NowUs() - Peer.FirstHashUs >= HashWaitUs) SendHashes();
 }
 
 void FinishOnlinePeer() {

@@ -226,33 +226,38 @@ export function connect(online, action, code) {
   }
   state.socket = socket;
   socket.addEventListener('open', () => socket.send(requestOf(action, code, online.outside.runWords())));
+  // A frame of the server's carries one message or several, a line each, taken in order.
   socket.addEventListener('message', (event) => {
-    if (online.state !== state) return;
-    const wasWaiting = state.waiting;
-    const text = String(event.data);
-    const line = takeMessage(state, text);
-    // The page's game follows the match: the host's on its own options as the room is made,
-    // the friend's and a watcher's on the match's options.
-    if (state.following) online.outside.passOn(text);
-    else if (state.role === 'host') {
-      state.following = true;
-      online.outside.follow(online.outside.runWords(), 1);
-    } else if (text.startsWith('options')) {
-      state.following = true;
-      online.outside.follow(readMessage(text).words, state.seat);
-    }
-    if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
-    if (line !== null) setLine(online, line);
-    // Whom the match waits for, said once as it begins to wait.
-    if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
-    if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
-    if (state.ended !== null) socket.close();
+    for (const text of String(event.data).split('\n')) takeServerLine(online, state, socket, text);
   });
   socket.addEventListener('close', (event) => {
     if (online.state !== state) return;
     state.closed = event.reason || 'closed';
     if (state.ended === null) setLine(online, `The connection to the server was lost${event.reason ? ' (' + event.reason + ')' : ''}.`);
   });
+}
+
+// One message of the server's, taken into the page's state and passed on to its game.
+function takeServerLine(online, state, socket, text) {
+  if (online.state !== state) return;
+  const wasWaiting = state.waiting;
+  const line = takeMessage(state, text);
+  // The page's game follows the match: the host's on its own options as the room is made,
+  // the friend's and a watcher's on the match's options.
+  if (state.following) online.outside.passOn(text);
+  else if (state.role === 'host') {
+    state.following = true;
+    online.outside.follow(online.outside.runWords(), 1);
+  } else if (text.startsWith('options')) {
+    state.following = true;
+    online.outside.follow(readMessage(text).words, state.seat);
+  }
+  if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
+  if (line !== null) setLine(online, line);
+  // Whom the match waits for, said once as it begins to wait.
+  if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
+  if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
+  if (state.ended !== null) socket.close();
 }
 
 // The room's code and its link, shown for the host to pass on (and to anyone in the room).
