@@ -100,6 +100,7 @@ struct ServerState {
   // being written (kept apart so that the lists keep their room).
   std::vector<std::shared_ptr<Session>> Dirty, Flushing;
   std::vector<std::string_view> Lines;  // the lines of the frame being read
+  int64_t ScannedUs = 0;       // the last look at every room
   size_t Sessions = 0;         // connections open
   size_t DescriptorLimit = 0;  // the process's open-file limit
 };
@@ -471,6 +472,13 @@ void FreeRoom(const std::string& code) {
   Server.Rooms.erase(found);
 }
 
+void MoveToSlice(Room& room, unsigned slot) {
+  if (room.Slot == slot) return;
+  std::erase(SliceRooms[room.Slot], &room);
+  room.Slot = slot;
+  SliceRooms[slot].push_back(&room);
+}
+
 void StartMatch(Room& room) {
   room.Phase = RoomPhase::Playing;
   room.ClockStartUs = NowUs();
@@ -626,7 +634,11 @@ void Session::Take(std::string_view text) {
       taken.TimeUs = StampKeyTime(InRoom->Stamp, MatchNowUs(*InRoom));
       InRoom->Keys.push_back({taken, static_cast<uint8_t>(SeatNumber), m.Number});
       InRoom->Idle[0] = InRoom->Idle[1] = false;
-      return Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
+      Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
+      // The key is a horizon too (its time + 1): the room's next one is due a period after it,
+      // in the slice that has just had its turn.
+      InRoom->HorizonSentUs = taken.TimeUs + 1;
+      return MoveToSlice(*InRoom, (Server.SliceNow + HorizonSlices - 1) % HorizonSlices);
     }
     case MessageKind::Hash: {
       if (InRoom == nullptr || SeatNumber == 0) return;
@@ -655,7 +667,7 @@ void Session::Take(std::string_view text) {
   }
 }
 
-// Every slice of the period: the horizon of each playing room of the slice; once a period,
+// Every slice of the period: the horizon of each playing room of the slice; once a second,
 // paused rooms past the rejoin time and rooms that waited too long for their second player are
 // ended.
 void TickRooms(asio::steady_timer& timer) {
@@ -674,8 +686,10 @@ void TickRooms(asio::steady_timer& timer) {
   }
   std::vector<Room*> ending;
   std::vector<std::string> idle;
+  const bool scan = now - Server.ScannedUs >= 1000000;
+  if (scan) Server.ScannedUs = now;
   for (auto& [code, owned] : Server.Rooms) {
-    if (Server.SliceNow != 0) break;
+    if (!scan) break;
     Room& room = *owned;
     switch (room.Phase) {
       case RoomPhase::Playing: break;
