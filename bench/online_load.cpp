@@ -148,6 +148,8 @@ void Take(Connection& c, std::string_view text) {
 void Read(Connection& c) {
   c.Socket.async_read(c.Buffer, [&c](beast::error_code error, size_t) {
     if (error) {
+      // The server's reason, when it closed the connection with one.
+      if (c.Socket.reason().reason.size() > 0) std::fprintf(stderr, "closed: %s\n", c.Socket.reason().reason.c_str());
       ++Load.Failed;
       return;
     }
