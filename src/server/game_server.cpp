@@ -786,6 +786,8 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
     asio::post(io, [&io] { io.stop(); });
   });
   io.run();
+  Server.Dirty.clear();
+  for (std::vector<Room*>& slice : SliceRooms) slice.clear();
   Server.Rooms.clear();
   return true;
 }
