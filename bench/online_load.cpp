@@ -1,7 +1,8 @@
 // zolt2-online-load: opens many rooms on a zolt2-server (host and friend each on a connection of
 // their own), plays keys and hashes in some of them at a person's pace, and measures how long the
 // server takes to relay a key from one seat to the other. The other rooms are held: both seats
-// wait on the setup screen (idle). One thread, one event loop.
+// wait on the setup screen (idle). One thread, one event loop. Each seat sends as a peer does:
+// its hashes four at a time, or with its next key (online_peer.cpp).
 // Usage: zolt2-online-load PORT ROOMS PLAYING SECONDS ADDRESS_BASE LATENCY_FILE
 //   ADDRESS_BASE: the second byte of the loopback source addresses (127.B.x.y), so that several
 //   load processes use addresses of their own, 8 connections to each.
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/lockstep/online_frame.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ int64_t NowUs() {
 constexpr int64_t KeyIntervalUs = 300000;   // about three keys a second from each seat
 constexpr int64_t HashIntervalUs = 125000;  // a move every 125 ms
 constexpr size_t ConnectionsPerAddress = 8;
+constexpr size_t HashBatch = 4;  // as a peer sends them
 
 struct LoadRoom;
 
@@ -47,6 +51,8 @@ struct Connection {
   int64_t NextKeyUs = 0;
   int64_t NextHashUs = 0;
   uint64_t Moves = 0;
+  std::string Hashes;  // hash messages not yet sent
+  size_t HashLines = 0;
 };
 
 struct LoadRoom {
@@ -92,10 +98,24 @@ void Send(Connection& c, std::string text) {
 
 void Connect(LoadRoom& room, int seat);
 
-void Take(Connection& c, const std::string& text) {
+void SendHashes(Connection& c) {
+  if (c.HashLines == 0) return;
+  Send(c, std::move(c.Hashes));
+  c.Hashes.clear();
+  c.HashLines = 0;
+}
+
+// Sends text in one frame after the seat's hashes waiting.
+void SendWithHashes(Connection& c, const std::string& text) {
+  if (c.HashLines > 0 && AddToFrame(c.Hashes, c.HashLines, text)) return SendHashes(c);
+  SendHashes(c);
+  Send(c, text);
+}
+
+void Take(Connection& c, std::string_view text) {
   LoadRoom& room = *c.Room;
   if (text.rfind("room ", 0) == 0) {
-    room.Code = text.substr(5, text.find(' ', 5) - 5);
+    room.Code = std::string(text.substr(5, text.find(' ', 5) - 5));
     return Connect(room, 2);
   }
   if (text.rfind("seat ", 0) == 0) {
@@ -110,7 +130,8 @@ void Take(Connection& c, const std::string& text) {
     char kind = 0;
     unsigned long long time_us = 0, code = 0, sequence = 0;
     int seat = 0;
-    if (std::sscanf(text.c_str(), "at %llu %d %c %llu %llu", &time_us, &seat, &kind, &code, &sequence) != 5) return;
+    if (std::sscanf(std::string(text).c_str(), "at %llu %d %c %llu %llu", &time_us, &seat, &kind, &code, &sequence) != 5)
+      return;
     if (seat == 1 && code == 13) room.SetupDone = true;
     if (seat == c.Seat || sequence == 0) return;
     Connection& sender = *room.Seats[seat - 1];
@@ -119,7 +140,7 @@ void Take(Connection& c, const std::string& text) {
     return;
   }
   if (text.rfind("end ", 0) == 0 || text.rfind("refused ", 0) == 0) {
-    std::fprintf(stderr, "room %zu seat %d: %s\n", room.Index, c.Seat, text.c_str());
+    std::fprintf(stderr, "room %zu seat %d: %s\n", room.Index, c.Seat, std::string(text).c_str());
     ++Load.Failed;
   }
 }
@@ -127,12 +148,22 @@ void Take(Connection& c, const std::string& text) {
 void Read(Connection& c) {
   c.Socket.async_read(c.Buffer, [&c](beast::error_code error, size_t) {
     if (error) {
+      // The server's reason, when it closed the connection with one.
+      if (c.Socket.reason().reason.size() > 0) std::fprintf(stderr, "closed: %s\n", c.Socket.reason().reason.c_str());
       ++Load.Failed;
       return;
     }
-    const std::string text = beast::buffers_to_string(c.Buffer.data());
+    // A frame of several messages, a line each.
+    const std::string frame = beast::buffers_to_string(c.Buffer.data());
     c.Buffer.consume(c.Buffer.size());
-    Take(c, text);
+    std::vector<std::string_view> lines;
+    std::string fault;
+    if (!SplitFrame(frame, lines, fault)) {
+      std::fprintf(stderr, "the server sent %s\n", fault.c_str());
+      ++Load.Failed;
+      return;
+    }
+    for (std::string_view line : lines) Take(c, line);
     Read(c);
   });
 }
@@ -179,14 +210,15 @@ void Play(asio::steady_timer& timer, int64_t end_us) {
         // The host's first key leaves the setup screen; then each steers.
         const char* key = s == 0 ? (c.SentUs.empty() ? "o 13" : "o 115") : "o 99";
         c.SentUs.push_back(NowUs());
-        Send(c, "key " + std::to_string(c.SentUs.size()) + " " + key);
+        SendWithHashes(c, "key " + std::to_string(c.SentUs.size()) + " " + key);
         c.NextKeyUs = now + KeyIntervalUs + static_cast<int64_t>((i * 7919 + s * 104729) % 100000);
       }
       if (now >= c.NextHashUs && room.SetupDone) {
         ++c.Moves;
         char hash[17];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(c.Moves * 2654435761u));
-        Send(c, "hash " + std::to_string(c.Moves) + " " + hash);
+        AddToFrame(c.Hashes, c.HashLines, "hash " + std::to_string(c.Moves) + " " + hash);
+        if (c.HashLines >= HashBatch) SendHashes(c);
         c.NextHashUs = now + HashIntervalUs;
       }
     }

@@ -12,15 +12,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 #include <unordered_map>
 
 #include "platform/files/script_file.h"
 #include "platform/lockstep/lockstep_log.h"
+#include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/seat_keys.h"
 #include "platform/lockstep/state_hash.h"
@@ -42,8 +43,8 @@ constexpr double KeysPerSecond = 30;
 // Room requests (create, join, watch, rejoin) from one address, against code guessing.
 constexpr double JoinBurst = 20;
 constexpr double JoinsPerSecond = 5;
-// A connection whose messages pile up beyond this is too slow to follow.
-constexpr size_t QueueLimit = 4096;
+// A connection whose messages pile up beyond this many full frames is too slow to follow.
+constexpr size_t QueueLimit = 64;
 constexpr size_t SiteFileLimit = 64 << 20;
 
 int64_t NowUs() {
@@ -100,11 +101,24 @@ struct ServerState {
   std::random_device Entropy;
   unsigned NextSlot = 0;
   unsigned SliceNow = 0;
+  // The sessions with messages to write at the end of this turn of the event loop, and those
+  // being written (kept apart so that the lists keep their room).
+  std::vector<std::shared_ptr<Session>> Dirty, Flushing;
+  std::vector<std::string_view> Lines;  // the lines of the frame being read
+  int64_t ScannedUs = 0;       // the last look at every room
+  size_t Sessions = 0;         // connections open
+  size_t DescriptorLimit = 0;  // the process's open-file limit
 };
+
+// Descriptors kept free of connections: the listener, the site's files and recordings, and the
+// connections the server accepts only to tell them why they are refused.
+constexpr size_t DescriptorReserve = 64;
 
 // The period is cut into slices, each room's horizon sent in its own, so that the rooms' horizons
 // do not all leave at once and hold up the keys behind them.
-constexpr unsigned HorizonSlices = 10;
+constexpr unsigned HorizonSlices = 50;
+// The playing rooms of each slice, so that a slice's turn looks at its own rooms only.
+std::vector<Room*> SliceRooms[HorizonSlices];
 
 ServerState Server;
 
@@ -134,7 +148,13 @@ struct Session : std::enable_shared_from_this<Session> {
   beast::flat_buffer Buffer;
   http::request<http::string_body> Request;
   std::string Address;
-  std::deque<std::string> Queue;
+  // The messages not yet written: full frames first, then the one being filled (its lines parted
+  // by "\n"); Out is the frame being written.
+  std::vector<std::string> Full;
+  std::string Pending;
+  size_t PendingLines = 0;
+  std::string Out;
+  bool Scheduled = false;  // in Server.Dirty
   bool Writing = false;
   bool Closing = false;
   std::string CloseReason;
@@ -144,6 +164,7 @@ struct Session : std::enable_shared_from_this<Session> {
   bool Counted = false;
 
   ~Session() {
+    --Server.Sessions;
     Leave();
     if (Counted) {
       auto found = Server.Addresses.find(Address);
@@ -152,6 +173,7 @@ struct Session : std::enable_shared_from_this<Session> {
   }
 
   void Start() {
+    ++Server.Sessions;
     beast::error_code error;
     const tcp::endpoint remote = Stream.socket().remote_endpoint(error);
     Address = error ? "?" : remote.address().to_string();
@@ -249,13 +271,17 @@ struct Session : std::enable_shared_from_this<Session> {
     timeouts.idle_timeout = std::chrono::seconds(20);
     timeouts.keep_alive_pings = true;
     Socket->set_option(timeouts);
-    // A message over the limit is refused by the decoder, with its reason; far over it, by Beast.
-    Socket->read_message_max(16 * MessageByteLimit);
+    // A message over its limit is refused with its reason as the frame is parted; a frame over
+    // the frame's limit, by Beast.
+    Socket->read_message_max(FrameByteLimit);
     std::string refusal;
     const std::string origin(Request[http::field::origin]);
     if (!Server.Options.Origins.empty() &&
         std::find(Server.Options.Origins.begin(), Server.Options.Origins.end(), origin) == Server.Options.Origins.end())
       refusal = "the page's origin is not allowed here";
+    else if (Server.Sessions + DescriptorReserve > Server.DescriptorLimit)
+      refusal = "the server has no room for more connections (" +
+                std::to_string(Server.DescriptorLimit - DescriptorReserve) + " at most); try later";
     else if (Server.Addresses[Address].Connections > Server.Options.MaxConnectionsPerAddress)
       refusal = "too many connections from your address (" + std::to_string(Server.Options.MaxConnectionsPerAddress) +
                 " at most)";
@@ -271,37 +297,73 @@ struct Session : std::enable_shared_from_this<Session> {
     Socket->async_read(Buffer, [self = shared_from_this()](beast::error_code error, size_t) {
       if (error) {
         if (error == websocket::error::message_too_big)
-          self->Close("a message over " + std::to_string(MessageByteLimit) + " bytes");
+          self->Close("a frame over " + std::to_string(FrameByteLimit) + " bytes");
         self->Leave();
         return;
       }
-      const std::string text = beast::buffers_to_string(self->Buffer.data());
+      const auto data = self->Buffer.data();
+      const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+      std::string fault;
+      if (!self->Closing && !SplitFrame(frame, Server.Lines, fault)) self->Close(fault);
+      for (size_t i = 0; !self->Closing && i < Server.Lines.size(); ++i) self->Take(Server.Lines[i]);
+      Server.Lines.clear();
       self->Buffer.consume(self->Buffer.size());
-      if (self->Closing) return;
-      self->Take(text);
       if (!self->Closing) self->Read();
     });
   }
 
-  void Send(const std::string& text) {
+  // Queues a message: the messages of one turn of the event loop (or those that come while a
+  // frame is being written) leave together in one frame.
+  void Send(std::string_view text) {
     if (Closing || Socket == nullptr) return;
-    if (Queue.size() >= QueueLimit) return Close("too slow to follow the match");
-    Queue.push_back(text);
-    if (!Writing) WriteNext();
+    if (Full.size() >= QueueLimit) return Close("too slow to follow the match");
+    if (!AddToFrame(Pending, PendingLines, text)) {
+      Full.push_back(std::move(Pending));
+      Pending.clear();
+      PendingLines = 0;
+      AddToFrame(Pending, PendingLines, text);
+    }
+    if (!Writing) ScheduleWrite();
+  }
+
+  void ScheduleWrite() {
+    if (Scheduled) return;
+    auto self = weak_from_this().lock();
+    if (self == nullptr) return;  // going away
+    Scheduled = true;
+    if (Server.Dirty.empty()) asio::post(*Server.Io, WriteDirtySessions);
+    Server.Dirty.push_back(std::move(self));
+  }
+
+  static void WriteDirtySessions() {
+    Server.Flushing.swap(Server.Dirty);
+    for (const auto& session : Server.Flushing) {
+      session->Scheduled = false;
+      if (!session->Writing) session->WriteNext();
+    }
+    Server.Flushing.clear();
   }
 
   void WriteNext() {
-    if (Queue.empty()) {
+    if (!Full.empty()) {
+      Out = std::move(Full.front());
+      Full.erase(Full.begin());
+    } else if (PendingLines > 0) {
+      std::swap(Out, Pending);
+      Pending.clear();
+      PendingLines = 0;
+    } else {
       Writing = false;
       if (Closing) CloseNow();
       return;
     }
     Writing = true;
-    Socket->async_write(asio::buffer(Queue.front()), [self = shared_from_this()](beast::error_code error, size_t) {
-      self->Queue.pop_front();
+    Socket->async_write(asio::buffer(Out), [self = shared_from_this()](beast::error_code error, size_t) {
       if (error) {
         self->Writing = false;
-        self->Queue.clear();
+        self->Full.clear();
+        self->Pending.clear();
+        self->PendingLines = 0;
         return;
       }
       self->WriteNext();
@@ -314,7 +376,10 @@ struct Session : std::enable_shared_from_this<Session> {
     Closing = true;
     CloseReason = reason.substr(0, 120);
     Leave();
-    if (!Writing) CloseNow();
+    if (Writing) return;
+    // What is queued goes first, then the close.
+    if (PendingLines > 0 || !Full.empty()) return ScheduleWrite();
+    CloseNow();
   }
 
   void CloseNow() {
@@ -329,7 +394,7 @@ struct Session : std::enable_shared_from_this<Session> {
     Send(EncodeMessage(m));
   }
 
-  void Take(const std::string& text);
+  void Take(std::string_view text);
   void Leave();
 };
 
@@ -417,6 +482,7 @@ void FreeRoom(const std::string& code) {
   auto found = Server.Rooms.find(code);
   if (found == Server.Rooms.end()) return;
   Room& room = *found->second;
+  std::erase(SliceRooms[room.Slot], &room);
   for (Session* seat : room.Seats)
     if (seat != nullptr) seat->InRoom = nullptr;
   for (Session* watcher : room.Watchers) watcher->InRoom = nullptr;
@@ -425,11 +491,19 @@ void FreeRoom(const std::string& code) {
   Server.Rooms.erase(found);
 }
 
+void MoveToSlice(Room& room, unsigned slot) {
+  if (room.Slot == slot) return;
+  std::erase(SliceRooms[room.Slot], &room);
+  room.Slot = slot;
+  SliceRooms[slot].push_back(&room);
+}
+
 void StartMatch(Room& room) {
   room.Phase = RoomPhase::Playing;
   room.ClockStartUs = NowUs();
   room.Stamp = LockstepStamp{Server.Options.DelayUs, 0};
   room.Idle[0] = room.Idle[1] = false;
+  SliceRooms[room.Slot].push_back(&room);
   Broadcast(room, TextOf(MessageKind::Start));
   Broadcast(room, HorizonText(StampHorizon(room.Stamp, 0)));
 }
@@ -467,7 +541,7 @@ bool SameToken(const std::string& a, const std::string& b) {
   return difference == 0;
 }
 
-void Session::Take(const std::string& text) {
+void Session::Take(std::string_view text) {
   OnlineMessage m;
   std::string error;
   if (!DecodeMessage(text, m, error)) return Close(error);
@@ -588,7 +662,11 @@ void Session::Take(const std::string& text) {
       taken.TimeUs = StampKeyTime(InRoom->Stamp);
       InRoom->Keys.push_back({taken, static_cast<uint8_t>(SeatNumber), m.Number});
       InRoom->Idle[0] = InRoom->Idle[1] = false;
-      return Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
+      Broadcast(*InRoom, KeyText(InRoom->Keys.back()));
+      // The key is a horizon too (its time + 1): the room's next one is due a period after it,
+      // in the slice that has just had its turn.
+      InRoom->HorizonSentUs = taken.TimeUs + 1;
+      return MoveToSlice(*InRoom, (Server.SliceNow + HorizonSlices - 1) % HorizonSlices);
     }
     case MessageKind::Hash: {
       // With the computer in seat 2 one seat alone hashes: there is nothing to compare.
@@ -618,26 +696,34 @@ void Session::Take(const std::string& text) {
   }
 }
 
-// Every period: each playing room's horizon; paused rooms past the rejoin time and rooms that
-// waited too long for their second player are ended.
+// Every slice of the period: the horizon of each playing room of the slice; once a second,
+// paused rooms past the rejoin time and rooms that waited too long for their second player are
+// ended.
 void TickRooms(asio::steady_timer& timer) {
   const int64_t now = NowUs();
+  // A copy, as a member's close may end a room on the way (its record stays until the turn's end).
+  static std::vector<Room*> slice;
+  slice = SliceRooms[Server.SliceNow];
+  for (Room* playing : slice) {
+    Room& room = *playing;
+    if (room.Phase != RoomPhase::Playing) continue;
+    // The horizon moves with the match's clock even while it is held back, so that the key that
+    // ends a wait is stamped near the match's time, not at the wait's start.
+    const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
+    // Both games wait for a key alone: the next key is its own horizon.
+    if ((room.Idle[0] || room.Done[0]) && (room.Idle[1] || room.Done[1])) continue;
+    if (horizon != room.HorizonSentUs) Broadcast(room, HorizonText(horizon));
+    room.HorizonSentUs = horizon;
+  }
   std::vector<Room*> ending;
   std::vector<std::string> idle;
+  const bool scan = now - Server.ScannedUs >= 1000000;
+  if (scan) Server.ScannedUs = now;
   for (auto& [code, owned] : Server.Rooms) {
+    if (!scan) break;
     Room& room = *owned;
     switch (room.Phase) {
-      case RoomPhase::Playing: {
-        if (room.Slot != Server.SliceNow) break;
-        // The horizon moves with the match's clock even while it is held back, so that the
-        // key that ends a wait is stamped near the match's time, not at the wait's start.
-        const int64_t horizon = StampHorizon(room.Stamp, MatchNowUs(room));
-        // Both games wait for a key alone: the next key is its own horizon.
-        if ((room.Idle[0] || room.Done[0]) && (room.Idle[1] || room.Done[1])) break;
-        if (horizon != room.HorizonSentUs) Broadcast(room, HorizonText(horizon));
-        room.HorizonSentUs = horizon;
-        break;
-      }
+      case RoomPhase::Playing: break;
       case RoomPhase::Paused:
         if (now - room.PausedAtUs > Server.Options.RejoinUs) ending.push_back(&room);
         break;
@@ -667,10 +753,28 @@ void TickRooms(asio::steady_timer& timer) {
 
 void Accept(tcp::acceptor& acceptor) {
   acceptor.async_accept([&acceptor](beast::error_code error, tcp::socket socket) {
-    if (!error) std::make_shared<Session>(std::move(socket))->Start();
-    // A refused accept (out of descriptors) is tried again; the listener goes on.
-    Accept(acceptor);
+    if (!error) {
+      std::make_shared<Session>(std::move(socket))->Start();
+      return Accept(acceptor);
+    }
+    // A refused accept (out of descriptors) is tried again a little later; the listener goes on.
+    static asio::steady_timer pause(*Server.Io);
+    pause.expires_after(std::chrono::milliseconds(50));
+    pause.async_wait([&acceptor](beast::error_code) { Accept(acceptor); });
   });
+}
+
+// Raises the open-file limit to the most the system allows this process: each connection is
+// one descriptor. The limit reached is the one kept.
+size_t RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? size_t{1} << 20 : static_cast<size_t>(limit.rlim_cur);
 }
 
 }  // namespace
@@ -679,6 +783,7 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
   asio::io_context io(1);
   Server.Options = options;
   Server.Io = &io;
+  Server.DescriptorLimit = RaiseDescriptorLimit();
   beast::error_code fault;
   const auto address = asio::ip::make_address(options.Address, fault);
   if (fault) {
@@ -712,6 +817,8 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
     asio::post(io, [&io] { io.stop(); });
   });
   io.run();
+  Server.Dirty.clear();
+  for (std::vector<Room*>& slice : SliceRooms) slice.clear();
   Server.Rooms.clear();
   return true;
 }

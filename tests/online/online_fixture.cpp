@@ -13,9 +13,12 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/lockstep/online_frame.h"
 
 extern char** environ;
 
@@ -141,6 +144,7 @@ struct TestSocket::Impl {
   beast::flat_buffer Buffer;
   bool Opened = false;
   std::string Reason;
+  std::deque<std::string> Lines;  // the messages of a frame not yet taken
 };
 
 TestSocket::TestSocket(int port) : M(std::make_unique<Impl>()) {
@@ -170,6 +174,11 @@ void TestSocket::SendRaw(const std::string& bytes) {
 }
 
 std::string TestSocket::Receive() {
+  if (!M->Lines.empty()) {
+    std::string line = std::move(M->Lines.front());
+    M->Lines.pop_front();
+    return line;
+  }
   beast::error_code error;
   beast::get_lowest_layer(M->Socket).expires_after(std::chrono::seconds(WaitSeconds));
   M->Socket.read(M->Buffer, error);
@@ -178,9 +187,17 @@ std::string TestSocket::Receive() {
     if (M->Reason.empty()) M->Reason = "(" + error.message() + ")";
     return "";
   }
-  std::string text = beast::buffers_to_string(M->Buffer.data());
+  const std::string frame = beast::buffers_to_string(M->Buffer.data());
   M->Buffer.consume(M->Buffer.size());
-  return text;
+  // A frame of several messages is taken a line at a time; a bad frame is a test failure.
+  std::vector<std::string_view> lines;
+  std::string fault;
+  if (!SplitFrame(frame, lines, fault)) {
+    ADD_FAILURE() << "the server sent " << fault << ": " << frame;
+    return "";
+  }
+  for (std::string_view line : lines) M->Lines.emplace_back(line);
+  return Receive();
 }
 
 std::string TestSocket::ReceiveStarting(const std::string& prefix) {

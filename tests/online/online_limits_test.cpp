@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "online_fixture.h"
+#include "platform/lockstep/online_frame.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ namespace fs = std::filesystem;
 void ExpectStillServed(TestSocket& socket) {
   socket.Send("ping 7");
   EXPECT_EQ(socket.ReceiveStarting("pong"), "pong 7");
+}
+
+// count lines of "ping N" in one frame.
+std::string Pings(size_t count) {
+  std::string frame;
+  for (size_t i = 1; i <= count; ++i) frame += (i > 1 ? "\n" : "") + ("ping " + std::to_string(i));
+  return frame;
 }
 
 TEST(OnlineLimits, AMalformedOrOversizeMessageOrBadFrameClosesOnlyItsConnection) {
@@ -27,12 +35,22 @@ TEST(OnlineLimits, AMalformedOrOversizeMessageOrBadFrameClosesOnlyItsConnection)
     std::string Text;
     bool Raw;
     std::string Reason;  // a part of the close reason
+    size_t Answers = 0;  // the pongs to the frame's messages before the bad one
   };
   const Case cases[] = {
       {"hello there", false, "an unknown message"},
       {"key 1 o 999", false, "a malformed key message"},
       {std::string(300, 'a'), false, "a message over 256 bytes"},
       {"horizon 5", false, "a message only the server sends"},
+      // Frames of several messages: each line is one, and the whole frame is refused for one bad.
+      {"ping 1\nping 2\n" + std::string(257, 'a'), false, "a message over 256 bytes"},
+      {"ping 1\n\nping 2", false, "an empty message"},
+      {"ping 1\n", false, "an empty message"},
+      {"\nping 1", false, "an empty message"},
+      {Pings(FrameLineLimit + 1), false, "a frame of more than 64 messages"},
+      {Pings(3) + "\nhorizon 5", false, "a message only the server sends", 3},
+      // A frame over the frame's cap is closed by the WebSocket layer (code 1009, no text).
+      {std::string(FrameByteLimit + 1, 'a'), false, ""},
       // A frame with the reserved bits set and no mask, as no client may send.
       {std::string("\xf1\x01x", 3), true, ""},
   };
@@ -40,10 +58,48 @@ TEST(OnlineLimits, AMalformedOrOversizeMessageOrBadFrameClosesOnlyItsConnection)
     TestSocket offender(server.Port);
     ASSERT_TRUE(offender.Open());
     c.Raw ? offender.SendRaw(c.Text) : offender.Send(c.Text);
-    EXPECT_EQ(offender.Receive(), "") << c.Text;
-    EXPECT_NE(offender.CloseReason().find(c.Reason), std::string::npos) << c.Text << ": " << offender.CloseReason();
+    const std::string shown = c.Text.substr(0, 80);
+    for (size_t i = 1; i <= c.Answers; ++i) EXPECT_EQ(offender.Receive(), "pong " + std::to_string(i)) << shown;
+    EXPECT_EQ(offender.Receive(), "") << shown;
+    EXPECT_NE(offender.CloseReason().find(c.Reason), std::string::npos) << shown << ": " << offender.CloseReason();
     ExpectStillServed(host);
   }
+  StopServer(server);
+}
+
+// The keys of one frame are the seat's keys in their order, and every member gets them so,
+// whatever frames they come in; a frame of the most messages is taken whole.
+TEST(OnlineRoom, KeysSentInOneFrameReachEveryMemberInOrder) {
+  const fs::path folder = TestFolder();
+  TestServer server = StartServer(folder);
+  TestSocket host(server.Port), guest(server.Port), watcher(server.Port);
+  host.Send("create");
+  const std::string room = host.Receive();
+  ASSERT_EQ(room.rfind("room ", 0), 0u);
+  const std::string code = room.substr(5, 10);
+  guest.Send("join " + code);
+  ASSERT_EQ(guest.ReceiveStarting("start"), "start");
+  watcher.Send("watch " + code);
+  ASSERT_EQ(watcher.ReceiveStarting("watching"), "watching " + code);
+  // On the setup screen the host's keys pass as typed: digits, then Enter, with hashes among them.
+  const std::string keys[] = {"o 49", "o 50", "e 72", "o 51", "o 13"};
+  std::string frame = "hash 1 0123456789abcdef";
+  for (size_t i = 0; i < std::size(keys); ++i) frame += "\nkey " + std::to_string(i + 1) + " " + keys[i];
+  frame += "\nhash 2 0123456789abcdef";
+  host.Send(frame);
+  host.Send(Pings(FrameLineLimit));
+  for (TestSocket* member : {&host, &guest, &watcher}) {
+    long long last_us = -1;
+    for (size_t i = 0; i < std::size(keys); ++i) {
+      const std::string key = member->ReceiveStarting("at ");
+      ASSERT_FALSE(key.empty()) << member->CloseReason();
+      EXPECT_EQ(key.substr(key.find(' ', 3)), " 1 " + keys[i] + " " + std::to_string(i + 1)) << key;
+      const long long time_us = std::stoll(key.substr(3));
+      EXPECT_GE(time_us, last_us) << key;
+      last_us = time_us;
+    }
+  }
+  for (size_t i = 1; i <= FrameLineLimit; ++i) EXPECT_EQ(host.ReceiveStarting("pong"), "pong " + std::to_string(i));
   StopServer(server);
 }
 

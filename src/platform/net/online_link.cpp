@@ -16,6 +16,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/lockstep/online_frame.h"
+
 namespace {
 
 namespace asio = boost::asio;
@@ -78,7 +80,13 @@ void StartRead() {
                                                                       : "the connection failed: " + error.message();
       return CloseWith(std::string(reason));
     }
-    Link.Received.push_back(beast::buffers_to_string(Link.Buffer.data()));
+    // A frame carries one message or several, a line each.
+    const auto data = Link.Buffer.data();
+    const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+    std::vector<std::string_view> lines;
+    std::string fault;
+    if (!SplitFrame(frame, lines, fault)) return CloseWith("the server sent " + fault);
+    for (std::string_view line : lines) Link.Received.emplace_back(line);
     Link.Buffer.consume(Link.Buffer.size());
   }); });
 }
@@ -188,7 +196,7 @@ bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error) 
   }
   OnSocket([](auto& socket) {
     socket.text(true);
-    socket.read_message_max(64 * 1024);
+    socket.read_message_max(FrameByteLimit);
   });
   Link.Closed = false;
   return true;

@@ -1,4 +1,4 @@
-// One WebSocket connection to the game server: opened by URL, text messages sent, and the next
+// One WebSocket connection to the game server: opened by URL, text frames sent, and the next
 // one waited for with a time limit. One connection at a time, on the calling thread.
 #pragma once
 #include <string>
@@ -12,13 +12,15 @@ bool OpenOnlineLink(const std::string& url, int timeout_ms, std::string& error);
 // Trusts the certificates in file (PEM) too for wss:// (a test's or a private server's own).
 void SetOnlineLinkTrust(const std::string& file);
 
-// Sends one text message; false once the connection is gone.
+// Sends one text frame (one message, or several parted by "\n"); false once the connection is
+// gone.
 bool SendOnlineText(std::string_view text);
 
 enum class LinkEvent { Message, Timeout, Closed };
 
-// Waits up to timeout_ms (0: not at all) for the next message: Message with text set, Timeout,
-// or Closed with text set to the reason (the server's close reason when it gave one).
+// Waits up to timeout_ms (0: not at all) for the next message (a frame of several gives them one
+// by one): Message with text set, Timeout, or Closed with text set to the reason (the server's
+// close reason when it gave one, or what was wrong with its frame).
 LinkEvent ReceiveOnlineText(std::string& text, int timeout_ms);
 
 // Closes the connection, telling the server so; nothing if none is open.

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/lockstep/lockstep_log.h"
+#include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
@@ -28,6 +29,10 @@ constexpr int ConnectTimeoutMs = 10000;
 constexpr auto StallTime = std::chrono::microseconds(150000);
 // A seat measures its round trip to the server with a ping this often, for the sum at its end.
 constexpr auto PingInterval = std::chrono::seconds(1);
+// A seat's hashes wait to leave together, in one frame: up to this many, or this much match time
+// after the first, or until the seat's next other message, which they go before.
+constexpr size_t HashBatch = 4;
+constexpr int64_t HashWaitUs = 250000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -61,6 +66,7 @@ struct PeerState {
   OnlinePeerOptions Options;
   RejoinTries Tries;
   bool Retaking;
+  bool Reconnecting;  // a new connection is being tried
   size_t ResentKeys;
   std::deque<std::string> SentHashes;
   uint64_t DropMove;  // 0: none; a test's way to drop this peer's connection at a move
@@ -68,6 +74,10 @@ struct PeerState {
   bool PingAnswered;
   SteadyClock::time_point PingSent;
   std::vector<int64_t> RoundTripsUs;
+  std::string Hashes;      // the hash messages not yet sent, a line each
+  size_t HashLines;
+  int64_t FirstHashUs;     // the clock's time at the first of them
+  std::string LaterEnd;    // the server's end, taken once the game needs more than it has
 };
 
 // The last hashes kept for sending again after a rejoin.
@@ -84,7 +94,23 @@ const char* ProgramName() { return Peer.Clock.Program != nullptr ? Peer.Clock.Pr
   Halt(MatchEndedStatus);
 }
 
-void Send(const OnlineMessage& message) { SendOnlineText(EncodeMessage(message)); }
+void SendHashes() {
+  if (Peer.HashLines == 0) return;
+  SendOnlineText(Peer.Hashes);
+  Peer.Hashes.clear();
+  Peer.HashLines = 0;
+}
+
+// Sends a message, after the hashes waiting and in one frame with them.
+void Send(const OnlineMessage& message) {
+  const std::string text = EncodeMessage(message);
+  if (Peer.HashLines == 0 || !AddToFrame(Peer.Hashes, Peer.HashLines, text)) {
+    SendHashes();
+    SendOnlineText(text);
+    return;
+  }
+  SendHashes();
+}
 
 // A message from the server during the match.
 void TakeMessage(const std::string& text) {
@@ -153,6 +179,9 @@ void TakeMessage(const std::string& text) {
       Peer.Tries = RejoinTries{};
       Peer.ServerWait.clear();
       std::fprintf(stderr, "seat %d %s\n", m.SeatNumber, m.Token.c_str());
+      // The hashes waiting for their frame are among those kept: they go now, once.
+      Peer.Hashes.clear();
+      Peer.HashLines = 0;
       for (const std::string& hash : Peer.SentHashes) SendOnlineText(hash);
       break;
     default: break;
@@ -168,8 +197,11 @@ void RejoinOrEnd(const std::string& reason, void (*between)()) {
   if (!Peer.Retaking) std::fprintf(stderr, "%s: %s; rejoining\n", ProgramName(), lost.c_str());
   Peer.ServerWait = "rejoining the match";
   std::string error;
-  if (!TryOnlineRejoin(Peer.Tries, Peer.Options.Url, Peer.Code, Peer.Options.Token, between, error))
-    EndRun(lost + "; the seat was not taken again: " + error);
+  // between may pump the back end, which takes messages too: not while there is no connection.
+  Peer.Reconnecting = true;
+  const bool taken = TryOnlineRejoin(Peer.Tries, Peer.Options.Url, Peer.Code, Peer.Options.Token, between, error);
+  Peer.Reconnecting = false;
+  if (!taken) EndRun(lost + "; the seat was not taken again: " + error);
   Peer.Retaking = true;
   Peer.ResentKeys = Peer.Log.KeyCount;
 }
@@ -348,6 +380,7 @@ void SendOnlineKey(ScriptKey key) {
 }
 
 void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)()) {
+  if (!Peer.LaterEnd.empty()) TakeMessage(Peer.LaterEnd);
   const int64_t limit = limit_us();
   const size_t keys = Peer.Log.KeyCount;
   // Before the match starts a wait is no stall.
@@ -368,18 +401,29 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   }
   // Whatever else has come is taken too: the latest horizon, not a queue of old ones, is the
   // limit, so that a peer that fell behind catches up (a wait of 1 ms lets the socket be read).
-  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) TakeMessage(text);
+  for (std::string text; ReceiveOnlineText(text, 1) == LinkEvent::Message;) {
+    // The match's end, which may come in one frame with its last keys, waits until the game has
+    // played them and needs more.
+    if (text.rfind("end ", 0) == 0) {
+      Peer.LaterEnd = text;
+      break;
+    }
+    TakeMessage(text);
+  }
   Peer.Awaiting = false;
   TellHorizonMoved();
   if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
 }
 
-void TakeOnlineMessages() {
-  if (!Peer.Active || Peer.Ended) return;
+void TakeOnlineMessages(void (*between)()) {
+  if (!Peer.Active || Peer.Ended || Peer.Reconnecting) return;
   for (std::string text;;) {
     const LinkEvent event = ReceiveOnlineText(text, 0);
     if (event == LinkEvent::Timeout || (event == LinkEvent::Closed && Peer.MatchOver)) break;
-    if (event == LinkEvent::Closed) EndRun("the connection to the server was lost (" + text + ")");
+    if (event == LinkEvent::Closed) {
+      RejoinOrEnd(text, between);
+      continue;
+    }
     TakeMessage(text);
   }
   TellHorizonMoved();
@@ -413,7 +457,9 @@ void NoteOnlineFrame() {
   Peer.SentHashes.push_back(text);
   if (Peer.SentHashes.size() > KeptHashes) Peer.SentHashes.pop_front();
   if (Peer.Moves == Peer.DropMove) return CloseOnlineLink();
-  SendOnlineText(text);
+  if (Peer.HashLines == 0) Peer.FirstHashUs = Peer.Clock.NowUs();
+  AddToFrame(Peer.Hashes, Peer.HashLines, text);
+  if (Peer.HashLines >= HashBatch || Peer.Clock.NowUs() - Peer.FirstHashUs >= HashWaitUs) SendHashes();
 }
 
 void FinishOnlinePeer() {

@@ -61,8 +61,9 @@ void SendOnlineKey(ScriptKey key);
 // longer than 150 ms counts as a stall. The server's end of the match ends the run (status 5).
 void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)());
 // Takes every message of the server that has come, without waiting; nothing before the peer
-// has started. For a back end that runs on between its waits for the horizon (the window).
-void TakeOnlineMessages();
+// has started. For a back end that runs on between its waits for the horizon (the window). A
+// dropped connection is taken again as in AwaitOnlineChange, between running meanwhile.
+void TakeOnlineMessages(void (*between)());
 // The game waits for a key alone and the seat has none of its own to come: the server is told
 // once, which then holds back the horizons until a key comes.
 void NoteOnlineKeyWait();

@@ -123,7 +123,7 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
 }
 
 void OnlineSeatTakeMessages() {
-  if (OnlinePeerActive()) TakeOnlineMessages();
+  if (OnlinePeerActive()) TakeOnlineMessages(BetweenMessages);
 }
 
 bool OnlineSeatTakesEvent(const SDL_Event& event) {

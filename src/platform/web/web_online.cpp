@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/clock/paced_clock.h"
 #include "platform/lockstep/lockstep_log.h"
+#include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/web/page_bridge.h"
@@ -25,15 +26,35 @@ struct PageOnlineState {
   LockstepLog Log;
   uint64_t SentKeys;
   uint64_t Moves;
+  std::string Hashes;  // the hash messages not yet sent, a line each
+  size_t HashLines;
+  double FirstHashMs;  // the page's time at the first of them
 };
+
+// A seat's hashes leave together, as zolt2-script's peer sends them: up to this many in one
+// frame, or this long after the first, or in front of the seat's next other message.
+constexpr size_t HashBatch = 4;
+constexpr double HashWaitMs = 250;
 
 PageOnlineState Online;
 
 double PageClockMs() { return zolt_page_now_ms(); }
 
+void SendText(const std::string& text) { zolt_page_online_send(text.data(), static_cast<int>(text.size())); }
+
+void SendHashes() {
+  if (Online.HashLines == 0) return;
+  SendText(Online.Hashes);
+  Online.Hashes.clear();
+  Online.HashLines = 0;
+}
+
+// Sends a message, after the hashes waiting and in one frame with them.
 void Send(const OnlineMessage& message) {
   const std::string text = EncodeMessage(message);
-  zolt_page_online_send(text.data(), static_cast<int>(text.size()));
+  if (Online.HashLines > 0 && AddToFrame(Online.Hashes, Online.HashLines, text)) return SendHashes();
+  SendHashes();
+  SendText(text);
 }
 
 void Stop(const std::string& why) {
@@ -135,7 +156,9 @@ void PageOnlineNoteFrame() {
   m.Kind = MessageKind::Hash;
   m.Number = Online.Moves;
   m.Hash = hash;
-  Send(m);
+  if (Online.HashLines == 0) Online.FirstHashMs = PageClockMs();
+  AddToFrame(Online.Hashes, Online.HashLines, EncodeMessage(m));
+  if (Online.HashLines >= HashBatch || PageClockMs() - Online.FirstHashMs >= HashWaitMs) SendHashes();
 }
 
 void PageOnlineEnd() {

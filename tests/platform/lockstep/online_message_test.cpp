@@ -1,6 +1,7 @@
 // The messages read back as written, and every malformed text refused.
 #include <gtest/gtest.h>
 
+#include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 
 namespace {
@@ -114,6 +115,44 @@ TEST(OnlineMessage, AJoinsUrlNamesItsRoom) {
       {"ws://example.org:80/?myroom=x", "ws://example.org:80/?myroom=x&room=1a2b3c4d5e"},
   };
   for (const auto& c : cases) EXPECT_EQ(RoomUrl(c.Url, "1a2b3c4d5e"), c.Expected) << c.Url;
+}
+
+// A frame fills up to its caps, and parts back into the very messages put in it.
+TEST(OnlineFrame, AFrameTakesMessagesUpToItsCapsAndPartsBackIntoThem) {
+  struct Case {
+    std::string Message;
+    size_t Fits;  // how many of it one frame takes
+  };
+  const Case cases[] = {
+      {"ping 1", FrameLineLimit},                        // the line cap first
+      {std::string(MessageByteLimit, 'a'), FrameLineLimit},  // 64 x 257 - 1 bytes: just fits
+      {"hash 12 0123456789abcdef", FrameLineLimit},
+  };
+  for (const Case& c : cases) {
+    std::string frame;
+    size_t lines = 0;
+    size_t taken = 0;
+    while (AddToFrame(frame, lines, c.Message)) ++taken;
+    EXPECT_EQ(taken, c.Fits) << c.Message;
+    EXPECT_EQ(lines, taken);
+    EXPECT_LE(frame.size(), FrameByteLimit);
+    std::vector<std::string_view> parts;
+    std::string error;
+    ASSERT_TRUE(SplitFrame(frame, parts, error)) << error;
+    ASSERT_EQ(parts.size(), taken);
+    for (std::string_view part : parts) EXPECT_EQ(part, c.Message);
+  }
+  // The byte cap: lines of 300 bytes fit 54 to a frame (a line over a message's cap is still
+  // taken by AddToFrame, which counts bytes only; SplitFrame then refuses it).
+  std::string frame;
+  size_t lines = 0;
+  size_t taken = 0;
+  while (AddToFrame(frame, lines, std::string(300, 'b'))) ++taken;
+  EXPECT_EQ(taken, FrameByteLimit / 301);
+  std::vector<std::string_view> parts;
+  std::string error;
+  EXPECT_FALSE(SplitFrame(frame, parts, error));
+  EXPECT_EQ(error, "a message over 256 bytes");
 }
 
 }  // namespace

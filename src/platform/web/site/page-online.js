@@ -270,37 +270,9 @@ function open(online, state, request) {
   state.socket = socket;
   state.rejoinAsked = request.startsWith('rejoin ');
   socket.addEventListener('open', () => socket.send(request));
+  // A frame of the server's carries one message or several, a line each, taken in order.
   socket.addEventListener('message', (event) => {
-    if (online.state !== state) return;
-    const wasWaiting = state.waiting;
-    const text = String(event.data);
-    if (Rejoin.dropsResentKey(state, text)) {
-      if (state.ended !== null) {
-        setLine(online, `The match is over: ${state.ended}.`);
-        socket.close();
-      }
-      return;
-    }
-    const line = takeMessage(state, text);
-    noteRejoin(online, state, text);
-    // The page's game follows the match: the host's on its own options as the room is made,
-    // the friend's and a watcher's on the match's options.
-    if (state.following) online.outside.passOn(text);
-    else if (state.role === 'host') {
-      state.following = true;
-      online.outside.follow(online.outside.runWords(), 1);
-    } else if (text.startsWith('options')) {
-      state.following = true;
-      online.outside.follow(readMessage(text).words, state.seat);
-    }
-    if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
-    if (line !== null) setLine(online, line);
-    // The server writes the recording of a match that started as it ends.
-    if (text.startsWith('end') && state.started) showSave(online, state.code);
-    // Whom the match waits for, said once as it begins to wait.
-    if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
-    if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
-    if (state.ended !== null) socket.close();
+    for (const text of String(event.data).split('\n')) takeServerLine(online, state, socket, text);
   });
   socket.addEventListener('close', (event) => {
     if (online.state !== state || state.socket !== socket) return;
@@ -350,6 +322,39 @@ function tryRejoin(online, state) {
     open(online, state, `rejoin ${state.code} ${state.token}`);
   }, delay);
   return true;
+}
+
+// One message of the server's, taken into the page's state and passed on to its game.
+function takeServerLine(online, state, socket, text) {
+  if (online.state !== state) return;
+  const wasWaiting = state.waiting;
+  if (Rejoin.dropsResentKey(state, text)) {
+    if (state.ended !== null) {
+      setLine(online, `The match is over: ${state.ended}.`);
+      socket.close();
+    }
+    return;
+  }
+  const line = takeMessage(state, text);
+  noteRejoin(online, state, text);
+  // The page's game follows the match: the host's on its own options as the room is made,
+  // the friend's and a watcher's on the match's options.
+  if (state.following) online.outside.passOn(text);
+  else if (state.role === 'host') {
+    state.following = true;
+    online.outside.follow(online.outside.runWords(), 1);
+  } else if (text.startsWith('options')) {
+    state.following = true;
+    online.outside.follow(readMessage(text).words, state.seat);
+  }
+  if (state.code && online.byId('onlineroom').hidden) showRoom(online, state.code);
+  if (line !== null) setLine(online, line);
+  // The server writes the recording of a match that started as it ends.
+  if (text.startsWith('end') && state.started) showSave(online, state.code);
+  // Whom the match waits for, said once as it begins to wait.
+  if (state.waiting !== null && state.waiting !== wasWaiting) online.outside.notice(`Waiting: ${state.waiting}`);
+  if (state.waiting === null && wasWaiting !== null) online.outside.hideNotice();
+  if (state.ended !== null) socket.close();
 }
 
 // The room's code and its link, shown for the host to pass on (and to anyone in the room).

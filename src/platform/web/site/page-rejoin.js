@@ -35,12 +35,15 @@ export function retryDelayMs(tries, droppedMs, nowMs) {
   return nowMs + delay - droppedMs > KeptMs ? null : delay;
 }
 
-// A message the page sends: a hash is kept (the last KeptHashes) to be sent again after a rejoin.
+// A frame the page sends: its hashes are kept (the last KeptHashes) to be sent again after a rejoin.
 export function noteSent(state, text) {
-  if (text === 'done') state.sentDone = true;
-  if (!text.startsWith('hash ')) return;
-  state.sentHashes.push(text);
-  if (state.sentHashes.length > KeptHashes) state.sentHashes.shift();
+  // A frame may carry several messages, a line each (hashes go four to a frame).
+  for (const line of text.split('\n')) {
+    if (line === 'done') state.sentDone = true;
+    if (!line.startsWith('hash ')) continue;
+    state.sentHashes.push(line);
+    if (state.sentHashes.length > KeptHashes) state.sentHashes.shift();
+  }
 }
 
 // Whether a message that comes on a rejoined connection of the same page is one of the keys the
