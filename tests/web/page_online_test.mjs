@@ -5,46 +5,27 @@
 // watches two headless peers' match live; a page joins by the typed code and is told whom the
 // match waits for; a page hosts a room with the computer as player 2 and saves its recording.
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Script, Site, Width, closeClean, decodePng, firstDifference, launchBrowser, openGame } from './page_harness.mjs';
+import * as Helpers from './child_helpers.mjs';
+import { startChild, waitForLines } from './child_helpers.mjs';
 
 const Server = process.env.ZOLT_SERVER;
 const WaitMs = 20000;
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zolt-page-online-'));
 let server, url, browser;
 
-// A child process with its standard error gathered; resolves when a line matches pattern.
-function startChild(program, args) {
-  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-  child.stderrText = '';
-  child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  child.stderr.on('data', (chunk) => { child.stderrText += chunk.toString('latin1'); });
-  return child;
+// The first match of pattern on the child's standard error.
+function waitForLine(child, pattern) {
+  return waitForLines(child, new RegExp(pattern.source, `${pattern.flags}g`), 1, WaitMs);
 }
 
-async function waitForLine(child, pattern) {
-  const deadline = Date.now() + WaitMs;
-  for (;;) {
-    const found = child.stderrText.match(pattern);
-    if (found) return found;
-    if (child.exitCode !== null || Date.now() > deadline) throw new Error(`no ${pattern} in: ${child.stderrText}`);
-    await new Promise((resolve) => child.stderr.once('data', resolve).once('close', resolve));
-  }
-}
-
-async function waitForFile(file) {
-  const deadline = Date.now() + WaitMs;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) throw new Error(`${file} was not written`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return fs.readFileSync(file, 'latin1');
-}
+function waitForFile(file) { return Helpers.waitForFile(file, WaitMs); }
 
 before(async () => {
   server = startChild(Server, ['--listen', '127.0.0.1:0', '--site', Site, '--recordings', folder, '--rejoin-wait', '1']);

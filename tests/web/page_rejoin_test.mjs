@@ -4,47 +4,24 @@
 // host's trace and the page's final picture those of the replay of the server's recording, and
 // both seats' hashes compared at every move.
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Script, Site, Width, closeClean, decodePng, firstDifference, launchBrowser, openGame } from './page_harness.mjs';
+import * as Helpers from './child_helpers.mjs';
+import { startChild } from './child_helpers.mjs';
 
 const Server = process.env.ZOLT_SERVER;
 const WaitMs = 30000;
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zolt-page-rejoin-'));
 let server, url, browser;
 
-// A child process with its standard error gathered.
-function startChild(program, args) {
-  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-  child.stderrText = '';
-  child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  child.stderr.on('data', (chunk) => { child.stderrText += chunk.toString('latin1'); });
-  return child;
-}
+function waitForLines(child, pattern, count = 1) { return Helpers.waitForLines(child, pattern, count, WaitMs); }
 
-// Waits until the child's standard error has count matches of pattern (global); gives the first.
-async function waitForLines(child, pattern, count = 1) {
-  const deadline = Date.now() + WaitMs;
-  for (;;) {
-    const found = [...child.stderrText.matchAll(pattern)];
-    if (found.length >= count) return found[0];
-    if (child.exitCode !== null || Date.now() > deadline) throw new Error(`not ${count} of ${pattern} in: ${child.stderrText}`);
-    await new Promise((resolve) => child.stderr.once('data', resolve).once('close', resolve));
-  }
-}
-
-async function waitForFile(file) {
-  const deadline = Date.now() + WaitMs;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) throw new Error(`${file} was not written`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return fs.readFileSync(file, 'latin1');
-}
+function waitForFile(file) { return Helpers.waitForFile(file, WaitMs); }
 
 before(async () => {
   server = startChild(Server, ['--listen', '127.0.0.1:0', '--site', Site, '--recordings', folder]);
