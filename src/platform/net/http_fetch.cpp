@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/net/url_parts.h"
+
 namespace {
 
 namespace asio = boost::asio;
@@ -22,16 +24,7 @@ constexpr size_t BodyLimit = 16 << 20;
 bool SplitHttpUrl(const std::string& url, std::string& host, std::string& port, std::string& target) {
   constexpr std::string_view scheme = "http://";
   if (url.rfind(scheme, 0) != 0) return false;
-  const std::string rest = url.substr(scheme.size());
-  const size_t slash = rest.find('/');
-  const std::string authority = rest.substr(0, slash);
-  target = slash == std::string::npos ? "/" : rest.substr(slash);
-  const size_t colon = authority.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == authority.size()) return false;
-  host = authority.substr(0, colon);
-  port = authority.substr(colon + 1);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  return true;
+  return SplitHostPortPath(url.substr(scheme.size()), host, port, target);
 }
 
 }  // namespace

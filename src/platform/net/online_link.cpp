@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "platform/lockstep/online_frame.h"
+#include "platform/net/url_parts.h"
 
 namespace {
 
@@ -111,16 +112,7 @@ bool RunUntil(Done done, int timeout_ms) {
 bool SplitUrl(const std::string& url, bool& secure, std::string& host, std::string& port, std::string& path) {
   secure = url.rfind("wss://", 0) == 0;
   if (!secure && url.rfind("ws://", 0) != 0) return false;
-  const std::string rest = url.substr(secure ? 6 : 5);
-  const size_t slash = rest.find('/');
-  const std::string authority = rest.substr(0, slash);
-  path = slash == std::string::npos ? "/" : rest.substr(slash);
-  const size_t colon = authority.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == authority.size()) return false;
-  host = authority.substr(0, colon);
-  port = authority.substr(colon + 1);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  return true;
+  return SplitHostPortPath(url.substr(secure ? 6 : 5), host, port, path);
 }
 
 // Makes the TLS context and the secure socket for host: the system's certificates and
