@@ -406,6 +406,8 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
     // played them and needs more.
     if (text.rfind("end ", 0) == 0) {
       Peer.LaterEnd = text;
+      // The recording is written all the same, should the game need nothing more.
+      Peer.MatchOver = true;
       break;
     }
     TakeMessage(text);
