@@ -95,6 +95,7 @@ struct AddressRecord {
 struct ServerState {
   ServerOptions Options;
   asio::io_context* Io = nullptr;
+  asio::steady_timer* AcceptPause = nullptr;  // between tries of a refused accept
   std::unordered_map<std::string, std::unique_ptr<Room>> Rooms;
   std::unordered_map<std::string, AddressRecord> Addresses;
   std::mt19937_64 Random;
@@ -757,10 +758,13 @@ void Accept(tcp::acceptor& acceptor) {
       std::make_shared<Session>(std::move(socket))->Start();
       return Accept(acceptor);
     }
+    // The listener closed as the server stops: no more accepting.
+    if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
     // A refused accept (out of descriptors) is tried again a little later; the listener goes on.
-    static asio::steady_timer pause(*Server.Io);
-    pause.expires_after(std::chrono::milliseconds(50));
-    pause.async_wait([&acceptor](beast::error_code) { Accept(acceptor); });
+    Server.AcceptPause->expires_after(std::chrono::milliseconds(50));
+    Server.AcceptPause->async_wait([&acceptor](beast::error_code waited) {
+      if (!waited) Accept(acceptor);
+    });
   });
 }
 
@@ -803,6 +807,8 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
   }
   std::fprintf(stderr, "listening %s:%u\n", options.Address.c_str(), unsigned(acceptor.local_endpoint().port()));
   std::fflush(stderr);
+  asio::steady_timer accept_pause(io);
+  Server.AcceptPause = &accept_pause;
   Accept(acceptor);
   asio::steady_timer timer(io);
   TickRooms(timer);
@@ -813,10 +819,12 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
     for (auto& [code, room] : Server.Rooms) rooms.push_back(room.get());
     for (Room* room : rooms) EndMatch(*room, "the server is stopping");
     acceptor.close();
+    accept_pause.cancel();
     timer.cancel();
     asio::post(io, [&io] { io.stop(); });
   });
   io.run();
+  Server.AcceptPause = nullptr;
   Server.Dirty.clear();
   for (std::vector<Room*>& slice : SliceRooms) slice.clear();
   Server.Rooms.clear();
