@@ -74,7 +74,17 @@ class RecordedMatch : public DesktopGame {
     std::this_thread::sleep_for(std::chrono::milliseconds(step.PauseMs));
   }
 
-  void PlayAndReplay(const MatchPlan& plan);
+  // Plays plan in the window and checks its recording and replays. The plan's crashes are timed
+  // in real time: a crash met by chance ends a round early and puts the plan out of step with the
+  // rounds, so that a player may crash fewer than twice. Then, unless last_try, nothing is
+  // checked and played_out is false: the match is to be played again.
+  void PlayAndReplay(const MatchPlan& plan, bool last_try, bool& played_out);
+  // Plays plan until a match has the crashes it plans, three times at most.
+  void PlayUntilCrashesCome(const MatchPlan& plan) {
+    bool played_out = false;
+    for (int attempt = 1; attempt <= 3 && !played_out && !HasFatalFailure(); ++attempt)
+      PlayAndReplay(plan, attempt == 3, played_out);
+  }
 };
 
 // The pictures a replay of script showed from from_us to to_us: the one at the start of each
@@ -149,7 +159,7 @@ int MismatchesBesideNote(const ScreenImage& screen, const SurfacePlace& surface,
                                        << " pictures; the fewest pixels each differs by, left/right:" << closest;
 }
 
-void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
+void RecordedMatch::PlayAndReplay(const MatchPlan& plan, bool last_try, bool& played_out) {
   const fs::path recording = Folder / "match.keys";
   const fs::path pictures = Folder / "Pictures";
   fs::create_directory(pictures);
@@ -244,6 +254,11 @@ void RecordedMatch::PlayAndReplay(const MatchPlan& plan) {
     if (PictureDifference(*before, after, LeftScore) > 0) ++crashes_of[1];
     before = &after;
   }
+  if (!last_try && (crashes_of[0] < 2 || crashes_of[1] < 2)) {
+    std::printf("crashes of the players %d and %d: the match is played again\n", crashes_of[0], crashes_of[1]);
+    return;
+  }
+  played_out = true;
   EXPECT_GE(crashes_of[0], 2) << text;
   EXPECT_GE(crashes_of[1], 2) << text;
   EXPECT_EQ(crashes_of[0] + crashes_of[1], static_cast<int>(crashes.size()));
@@ -288,9 +303,9 @@ const MatchPlan Busy{
                      {{"c Right", 1400}, {"Return Tab", 900}, {"s Up", 1000}, {"Down", 300}, {"Left c z Right", 1500, 150}, {"s Up", 1200}},
                      6};
 
-TEST_F(RecordedMatch, ASteadyMatchReplaysAsTheWindowShowedIt) { PlayAndReplay(Steady); }
-TEST_F(RecordedMatch, KeysTypedFastReplayInTheirPasses) { PlayAndReplay(Fast); }
-TEST_F(RecordedMatch, KeysTypedInCrashesAndCountdownsReplayAsRead) { PlayAndReplay(Busy); }
+TEST_F(RecordedMatch, ASteadyMatchReplaysAsTheWindowShowedIt) { PlayUntilCrashesCome(Steady); }
+TEST_F(RecordedMatch, KeysTypedFastReplayInTheirPasses) { PlayUntilCrashesCome(Fast); }
+TEST_F(RecordedMatch, KeysTypedInCrashesAndCountdownsReplayAsRead) { PlayUntilCrashesCome(Busy); }
 
 // SIGTERM mid-match: every key the game took is in the file, and a break where the game ended,
 // so that a replay plays the same match up to there and ends as the window did.
