@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The key lines of a recording (neither its comments nor its "#!" line).
-std::vector<std::string> KeyLines(const std::string& recording) {
-  std::vector<std::string> lines;
-  std::istringstream in(recording);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  return lines;
-}
-
 // The number of "frame" lines of a trace.
 int FrameCount(const std::string& trace) {
   int frames = 0;
@@ -130,7 +121,7 @@ TEST_F(CrossPlay, AWindowAPageAndAHeadlessWatcherSeeTheSameMatch) {
   const std::string recording = FileText(recorded);
   EXPECT_EQ(ReadFile(window_err).find("differ"), std::string::npos) << ReadFile(window_err);
   // The host's Enter, two keys and its Escapes, and the page's two keys.
-  const std::vector<std::string> keys = KeyLines(recording);
+  const std::vector<std::string> keys = RecordingKeyLines(recording);
   ASSERT_EQ(keys.size(), size_t(5 + escapes)) << recording;
   EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
   EXPECT_NE(keys.back().find(" Esc"), std::string::npos) << recording;

@@ -22,15 +22,6 @@ using namespace std::chrono_literals;
 // thank-you screen: the window's player has the seconds between to steer.
 constexpr const char* HostScript = "1600 Enter\n9000 Esc\n9800 Esc\n";
 
-// The key lines of a recording (neither its comments nor its "#!" line).
-std::vector<std::string> KeyLines(const std::string& recording) {
-  std::vector<std::string> lines;
-  std::istringstream in(recording);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  return lines;
-}
-
 struct OnlineCase {
   const char* Name;
   const char* PerturbedMove;  // "": none; else the move whose hash the window's seat spoils
@@ -83,7 +74,7 @@ TEST_P(OnlineWindow, JoinsAScriptedHostAndPlaysTheSameMatch) {
   }
   // Every frame's hash of the window matched the host's (else both would have ended with 5),
   // and the match is the host's three keys with the window's two between them.
-  const std::vector<std::string> keys = KeyLines(recording);
+  const std::vector<std::string> keys = RecordingKeyLines(recording);
   ASSERT_EQ(keys.size(), 5u) << recording;
   EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
   EXPECT_NE(keys[1].find(" Right"), std::string::npos) << recording;
@@ -133,7 +124,7 @@ TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
   WaitForFile(folder / "rec" / (code + ".keys"));
   const std::string recording = FileText(folder / "rec" / (code + ".keys"));
   EXPECT_EQ(recording.rfind("#! --colours distinct\n", 0), 0u) << recording;
-  const std::vector<std::string> keys = KeyLines(recording);
+  const std::vector<std::string> keys = RecordingKeyLines(recording);
   ASSERT_EQ(keys.size(), 3u) << recording;
   EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
   const CommandRun replay = RunScriptCommand(
@@ -230,7 +221,7 @@ TEST_P(OnlineWatcher, FollowsTheMatchWithoutTouchingIt) {
   const fs::path recorded = folder / "rec" / (code + ".keys");
   ASSERT_TRUE(WaitForFile(recorded));
   // The match's keys are the two peers' alone.
-  EXPECT_EQ(KeyLines(FileText(recorded)).size(), 5u) << FileText(recorded);
+  EXPECT_EQ(RecordingKeyLines(FileText(recorded)).size(), 5u) << FileText(recorded);
   const CommandRun replay = RunScriptCommand({"--trace", (folder / "replay.trace").string(), "--final",
                                               (folder / "final.png").string(), recorded.string()},
                                              folder.string());
@@ -303,7 +294,7 @@ TEST_F(DesktopGame, AWindowTakesADroppedSeatWithItsTokenAndRejoinsAfterItsOwnDro
   EXPECT_EQ(WaitChild(host), 0) << FileText(host.Stderr);
   WaitForFile(folder / "rec" / (code + ".keys"));
   const std::string recording = FileText(folder / "rec" / (code + ".keys"));
-  const std::vector<std::string> keys = KeyLines(recording);
+  const std::vector<std::string> keys = RecordingKeyLines(recording);
   ASSERT_EQ(keys.size(), 4u) << recording;
   EXPECT_NE(keys[1].find(" Right"), std::string::npos) << recording;
   const CommandRun replay = RunScriptCommand({"--trace", (folder / "replay.trace").string(), "--frames",

@@ -89,6 +89,14 @@ std::string FileText(const std::filesystem::path& file) {
   return text.str();
 }
 
+std::vector<std::string> RecordingKeyLines(const std::string& recording) {
+  std::vector<std::string> lines;
+  std::istringstream in(recording);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
 std::string WaitForLine(const std::filesystem::path& file, const std::string& prefix) {
   const auto end = Deadline();
   while (std::chrono::steady_clock::now() < end) {

@@ -27,6 +27,8 @@ int WaitChild(Child& child);
 // deadline (as a test failure).
 std::string WaitForLine(const std::filesystem::path& file, const std::string& prefix);
 std::string FileText(const std::filesystem::path& file);
+// The key lines of a recording (neither its comments nor its "#!" line).
+std::vector<std::string> RecordingKeyLines(const std::string& recording);
 // Waits until the file exists; false past the deadline (as a test failure).
 bool WaitForFile(const std::filesystem::path& file);
 
