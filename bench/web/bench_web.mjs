@@ -46,25 +46,32 @@ async function cpuTimes(cdp) {
   return byType;
 }
 
-// The CPU of every Chromium process over PLAY_SECONDS of the setup screen, no key pressed.
-async function idleSetup(url) {
-  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
-  const cdp = await browser.newBrowserCDPSession();
-  await page.goto(url);
-  await page.waitForFunction(() => window.zoltPage && window.zoltPage.firstPictureMs !== undefined);
-  await page.waitForTimeout(1600);
-  const before = await cpuTimes(cdp);
-  const frames = await page.evaluate(() => window.zoltPage.frames);
-  const start = Date.now();
-  await page.waitForTimeout(Number(playArg) * 1000);
-  const seconds = (Date.now() - start) / 1000;
-  const after = await cpuTimes(cdp);
+// Each process type's CPU between two readings seconds apart, as a percentage of one core, and
+// their sum.
+function cpuShares(before, after, seconds) {
   let total = 0;
   const share = {};
   for (const type of Object.keys(after)) {
     share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
     total += share[type];
   }
+  return { share, total };
+}
+
+// The CPU of every Chromium process over PLAY_SECONDS of the setup screen, no key pressed.
+async function idleSetup(url) {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(url);
+  // The title has faded into the setup screen (its game time past 3.2 s).
+  await page.waitForFunction(() => window.zoltPage && window.zoltPage.now && window.zoltPage.now() > 3200);
+  const before = await cpuTimes(cdp);
+  const frames = await page.evaluate(() => window.zoltPage.frames);
+  const start = Date.now();
+  await page.waitForTimeout(Number(playArg) * 1000);
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  const { share, total } = cpuShares(before, after, seconds);
   const shown = (await page.evaluate(() => window.zoltPage.frames)) - frames;
   await page.close();
   return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
@@ -83,12 +90,7 @@ async function computerMatch(url) {
   await page.waitForTimeout(Number(playArg) * 1000);
   const seconds = (Date.now() - start) / 1000;
   const after = await cpuTimes(cdp);
-  let total = 0;
-  const share = {};
-  for (const type of Object.keys(after)) {
-    share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
-    total += share[type];
-  }
+  const { share, total } = cpuShares(before, after, seconds);
   const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
   await page.close();
   return { seconds, moves, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
@@ -138,8 +140,7 @@ const results = { size: siteSize() };
   }
   const seconds = (Date.now() - start) / 1000;
   const after = await cpuTimes(cdp);
-  const share = {};
-  for (const type of Object.keys(after)) share[type] = ((after[type] - (before[type] || 0)) / seconds) * 100;
+  const { share } = cpuShares(before, after, seconds);
   const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
   results.play = { seconds, moves, cpuPercentOfOneCoreByProcess: share };
   await page.close();
