@@ -22,6 +22,16 @@ using namespace std::chrono_literals;
 // thank-you screen: the window's player has the seconds between to steer.
 constexpr const char* HostScript = "1600 Enter\n9000 Esc\n9800 Esc\n";
 
+// Room code's recording (in folder/rec) replays to the peer's trace: the peer played that same
+// recorded match.
+void ExpectReplayIsTrace(const fs::path& folder, const std::string& code, const fs::path& trace) {
+  const CommandRun replay = RunScriptCommand(
+      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
+  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
+  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(trace))
+      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(trace));
+}
+
 struct OnlineCase {
   const char* Name;
   const char* PerturbedMove;  // "": none; else the move whose hash the window's seat spoils
@@ -80,11 +90,7 @@ TEST_P(OnlineWindow, JoinsAScriptedHostAndPlaysTheSameMatch) {
   EXPECT_NE(keys[1].find(" Right"), std::string::npos) << recording;
   EXPECT_NE(keys[3].find(" Esc"), std::string::npos) << recording;
   // The host's trace is the recording's replay: the window played that same recorded match.
-  const CommandRun replay = RunScriptCommand(
-      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
-  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
-  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "host.trace"))
-      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "host.trace"));
+  ExpectReplayIsTrace(folder, code, folder / "host.trace");
   StopServer(server);
 }
 
@@ -127,11 +133,7 @@ TEST_F(DesktopGame, HostsARoomThatAScriptedFriendJoins) {
   const std::vector<std::string> keys = RecordingKeyLines(recording);
   ASSERT_EQ(keys.size(), 3u) << recording;
   EXPECT_NE(keys[0].find(" Enter"), std::string::npos) << recording;
-  const CommandRun replay = RunScriptCommand(
-      {"--trace", (folder / "replay.trace").string(), (folder / "rec" / (code + ".keys")).string()}, folder.string());
-  EXPECT_EQ(replay.Status, 0) << replay.Stderr;
-  EXPECT_EQ(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"))
-      << FirstDifferentLine(FileText(folder / "replay.trace"), FileText(folder / "guest.trace"));
+  ExpectReplayIsTrace(folder, code, folder / "guest.trace");
   StopServer(server);
 }
 
