@@ -10,8 +10,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
-for f in bin/zolt2 bin/zolt2-script share/applications/zolt2.desktop share/metainfo/org.example.zolt2.metainfo.xml \
-         share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz \
+for f in bin/zolt2 bin/zolt2-script bin/zolt2-server share/applications/zolt2.desktop share/metainfo/org.example.zolt2.metainfo.xml \
+         share/icons/hicolor/96x96/apps/zolt2.png share/man/man6/zolt2.6.gz share/man/man6/zolt2-script.6.gz share/man/man6/zolt2-server.6.gz \
          share/doc/zolt2/copyright share/doc/zolt2/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is missing"
 done
@@ -54,7 +54,7 @@ gzip -dc "$prefix/share/doc/zolt2/changelog.gz" | grep -q '^zolt2 (2.0) ' || fai
 
 # The manual page is gzipped troff with the sections users look for.
 page=$(gzip -dc "$prefix/share/man/man6/zolt2.6.gz")
-for section in NAME SYNOPSIS KEYS "EXIT STATUS" "THE SCRIPTED RUNNER"; do
+for section in NAME SYNOPSIS KEYS "EXIT STATUS" "THE SCRIPTED RUNNER" "PLAYING ONLINE"; do
   grep -q "^\.SH \"\?$section" <<<"$page" || fail "the manual page has no $section section"
 done
 
