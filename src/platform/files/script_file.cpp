@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -192,8 +193,13 @@ bool FinishScript(ScriptReader& reader) {
   if (reader.Marked && !reader.Whole) reader.EndsAtUs = reader.LastLineUs;
   // Scripts are nearly always written in time order; only others pay for the sort's buffer.
   const auto earlier = [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; };
-  if (!std::is_sorted(reader.Keys.begin(), reader.Keys.end(), earlier))
-    std::stable_sort(reader.Keys.begin(), reader.Keys.end(), earlier);
+  if (!std::is_sorted(reader.Keys.begin(), reader.Keys.end(), earlier)) {
+    // Sorted in one block: the sort over the key list's own pieces is several KB more of the
+    // page's download.
+    std::vector<ScriptKey> sorted(reader.Keys.begin(), reader.Keys.end());
+    std::stable_sort(sorted.begin(), sorted.end(), earlier);
+    std::copy(sorted.begin(), sorted.end(), reader.Keys.begin());
+  }
   return true;
 }
 
