@@ -32,7 +32,7 @@ int TieBreak(int count) { return PickBelow(Choosing, count); }
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{128000, 16};
+    case ComputerLevel::Hard: return SearchBudget{128000, 16, true};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};

@@ -5,6 +5,7 @@
 
 #include "computer/ball_index.h"
 #include "computer/sample_grid.h"
+#include "computer/small_arena.h"
 #include "computer/territory.h"
 #include "state/ball_contact.h"
 #include "state/game_state.h"
@@ -36,6 +37,8 @@ uint8_t Me;
 bool Solo;  // the players cannot meet: only Me moves, each for its own room
 int64_t VisitLimit;
 bool OutOfBudget;
+// The small arenas' move order is in use (see small_arena.h).
+bool Ordered;
 // Where a leaf's flood may stop: past VisitLimit a depth is given up and its scores thrown away,
 // save for the first depth, which is always finished.
 int64_t FloodLimit;
@@ -73,6 +76,7 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
   }
   HeadMove moves[5];
   const int count = CandidateMoves(Heads[side], WarpPending[side], moves);
+  if (Ordered) OrderByCutoffMoves(moves, count, ply);
   int best = -Infinity;
   for (int m = 0; m < count; ++m) {
     const Head next = MovedHead(Heads[side], moves[m], false);
@@ -96,7 +100,10 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
     if (OutOfBudget) return 0;
     best = std::max(best, score);
     alpha = std::max(alpha, score);
-    if (alpha >= beta) break;
+    if (alpha >= beta) {
+      if (Ordered) NoteCutoffMove(moves[m], ply);
+      break;
+    }
   }
   return best;
 }
@@ -146,6 +153,8 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   TerritoryVisits = 0;
   VisitLimit = budget.Visits;
   OutOfBudget = false;
+  Ordered = budget.CutoffMoves && SmallArena();
+  if (Ordered) ForgetCutoffMoves();
 
   struct RootMove {
     HeadMove Move;

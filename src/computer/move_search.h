@@ -8,6 +8,7 @@
 struct SearchBudget {
   int64_t Visits;  // points the territory floods may take from their queues, summed
   int MaxDepth;    // moves of both players together
+  bool CutoffMoves = false;  // in small arenas, try first the moves that cut off lines before
 };
 
 struct SearchResult {
