@@ -199,8 +199,10 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
     }
     if (OutOfBudget) break;
     for (int m = 0; m < safe; ++m) root[m].Score = scores[m];
-    // The best first for the next depth; equal scores keep their order.
-    std::stable_sort(root, root + safe, [](const RootMove& a, const RootMove& b) { return a.Score > b.Score; });
+    // The best first for the next depth; equal scores keep their order (a move goes before
+    // only moves that score less). An insertion sort: there are a few root moves.
+    for (int i = 1; i < safe; ++i)
+      for (int j = i; j > 0 && root[j].Score > root[j - 1].Score; --j) std::swap(root[j], root[j - 1]);
     result.Depth = depth;
     // A forced win, or a loss whatever the move: looking deeper changes nothing.
     if (root[0].Score >= Win - MaxPath || root[0].Score <= -(Win - MaxPath)) break;
