@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/soft_extended.h"
 #include "geometry/rotation.h"
@@ -17,6 +18,7 @@ int16_t FloodNeighbour[MaxSamples][MaxNeighbours];
 uint16_t BlockCount[MaxSamples];
 uint8_t SampleCell[MaxSamples + 1];
 SpatialHash<MaxSamples> SampleHash;
+NearList NearLists[2][NearListEntries];
 
 namespace {
 
@@ -37,6 +39,11 @@ constexpr double SeedRadii = 2.5;
 constexpr double NeighbourSpacings = 1.45;
 
 double BlockDistance() { return 2.0 * BallRadius - 1.0; }
+
+void ForgetNearLists() {
+  for (auto& lists : NearLists)
+    for (NearList& list : lists) list.Count = -1;
+}
 
 // The bits of three coordinates interleaved: points in nearby cubes get nearby codes.
 uint32_t MortonCode(uint32_t x, uint32_t y, uint32_t z) {
@@ -76,6 +83,7 @@ void BuildSampleGrid() {
   }
   BuiltArenaRadius = ArenaRadius;
   BuiltBallRadius = BallRadius;
+  ForgetNearLists();
   const double r = ArenaRadius;
   const double area = 4.0 * Pi * r * r;
   const double wanted = std::ceil(area / (HexArea * BallRadius * BallRadius));
@@ -128,7 +136,7 @@ void BuildSampleGrid() {
 }
 
 void BlockAround(const Vector3& centre, int delta) {
-  VisitSamplesNear(centre, BlockDistance(), [&](int i) {
+  VisitSamplesNearOften(centre, BlockDistance(), NearReach::Block, [&](int i) {
     BlockCount[i] = static_cast<uint16_t>(BlockCount[i] + delta);
     SampleCell[FloodIndex[i]] = BlockCount[i] != 0 ? CellBlocked : uint8_t{0};
   });
@@ -140,7 +148,19 @@ void ClearBlocks() {
   SampleCell[NoPoint] = CellBlocked;
 }
 
+bool NearListHolds(const NearList& list, const Vector3& place) {
+  return list.Count >= 0 && std::memcmp(&list.Place, &place, sizeof place) == 0;
+}
+
+NearList& NearListOf(const Vector3& place, NearReach reach) {
+  uint64_t bits[3];
+  std::memcpy(bits, &place, sizeof bits);
+  const uint64_t mixed = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+  return NearLists[static_cast<int>(reach)][(mixed >> 40) & (NearListEntries - 1)];
+}
+
 void ResetSampleGrid() {
+  ForgetNearLists();
   SampleCount = 0;
   BuiltArenaRadius = BuiltBallRadius = 0;
 }

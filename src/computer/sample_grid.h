@@ -41,6 +41,12 @@ template <typename Visit>
 void VisitSamplesNear(const Vector3& place, double distance, Visit visit);
 // The grid back to its start: nothing sampled.
 void ResetSampleGrid();
+// The same visits as VisitSamplesNear for the reaches the look-ahead asks about again and again
+// (it lays and lifts the same balls and floods from the same heads many times a decision): the
+// points found near a place are kept, in the order found, and visited from there the next time.
+enum class NearReach : uint8_t { Block, Seed };
+template <typename Visit>
+void VisitSamplesNearOften(const Vector3& place, double distance, NearReach reach, Visit visit);
 
 // Internals of VisitSamplesNear.
 #include "computer/spatial_hash.h"
@@ -56,4 +62,37 @@ void VisitSamplesNear(const Vector3& place, double distance, Visit visit) {
     if (dx * dx + dy * dy + dz * dz < limit) visit(i);
     return true;
   });
+}
+
+// Internals of VisitSamplesNearOften: a table by place, each entry the points found near one.
+constexpr int NearListLength = 48;
+constexpr int NearListEntries = 512;
+struct NearList {
+  Vector3 Place;
+  int Count;  // -1 while the entry holds no place
+  int16_t Points[NearListLength];
+};
+extern NearList NearLists[2][NearListEntries];
+NearList& NearListOf(const Vector3& place, NearReach reach);
+bool NearListHolds(const NearList& list, const Vector3& place);
+
+template <typename Visit>
+void VisitSamplesNearOften(const Vector3& place, double distance, NearReach reach, Visit visit) {
+  NearList& list = NearListOf(place, reach);
+  if (!NearListHolds(list, place)) {
+    int count = 0;
+    VisitSamplesNear(place, distance, [&](int i) {
+      if (count < NearListLength) list.Points[count] = static_cast<int16_t>(i);
+      ++count;
+    });
+    // A place with more points near it than an entry holds is visited the long way each time.
+    if (count > NearListLength) {
+      list.Count = -1;
+      VisitSamplesNear(place, distance, visit);
+      return;
+    }
+    list.Place = place;
+    list.Count = count;
+  }
+  for (int k = 0; k < list.Count; ++k) visit(static_cast<int>(list.Points[k]));
 }

@@ -36,7 +36,7 @@ void ClearFlood(int taken) {
 // The free points around head that its next moves reach first, taken for owner (or shared
 // when the other head took them already). Returns the queue's new length.
 int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
-  VisitSamplesNear(head, SeedRadii * BallRadius, [&](int point) {
+  VisitSamplesNearOften(head, SeedRadii * BallRadius, NearReach::Seed, [&](int point) {
     const int i = FloodIndex[point];
     const uint8_t cell = SampleCell[i];
     if ((cell & CellBlocked) != 0) return;
