@@ -70,7 +70,7 @@ void BetweenMessages() {
 }
 
 void WaitForMore() {
-  AwaitOnlineChange(OnlineLimitUs, ReceiveMs, BetweenMessages);
+  AwaitOnlineChange(OnlineLimitUs, [] { return ReceiveMs; }, BetweenMessages);
   ShowNote();
 }
 
