@@ -458,6 +458,13 @@ void TakeOnlineMessages(void (*between)()) {
   TellHorizonMoved();
 }
 
+int OnlineWaitFd(bool& ready) {
+  ready = false;
+  if (!Peer.Active || Peer.Ended || Peer.MatchOver || Peer.Reconnecting) return -1;
+  ready = OnlineLinkReady();
+  return ready ? -1 : OnlineLinkFd();
+}
+
 void NoteOnlineKeyWait() {
   if (!Peer.Seat || Peer.IdleSent) return;
   Peer.IdleSent = true;

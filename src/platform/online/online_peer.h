@@ -74,6 +74,11 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int (*receive_ms)(), void (*betwee
 // has started. For a back end that runs on between its waits for the horizon (the window). A
 // dropped connection is taken again as in AwaitOnlineChange, between running meanwhile.
 void TakeOnlineMessages(void (*between)());
+// For a back end that waits on its own events and the server's messages at once: the descriptor
+// whose reading ends the wait for the next message; -1 when there is none to wait on (not
+// started, ended, over, between connections), and -1 with ready set when a message has come
+// already, for TakeOnlineMessages at once.
+int OnlineWaitFd(bool& ready);
 // The game waits for a key alone and the seat has none of its own to come: the server is told
 // once, which then holds back the horizons until a key comes.
 void NoteOnlineKeyWait();

@@ -126,6 +126,11 @@ void OnlineSeatTakeMessages() {
   if (OnlinePeerActive()) TakeOnlineMessages(BetweenMessages);
 }
 
+int OnlineSeatWaitFd(bool& ready) {
+  ready = false;
+  return OnlinePeerActive() ? OnlineWaitFd(ready) : -1;
+}
+
 bool OnlineSeatTakesEvent(const SDL_Event& event) {
   // A watcher's events meet the replay's rule (replay_keys.h), as the online clock is a replay's.
   if (!OnlinePeerActive() || OnlineSeatWatching()) return false;
