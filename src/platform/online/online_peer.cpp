@@ -78,11 +78,9 @@ struct PeerState {
   size_t HashLines;
   int64_t FirstHashUs;     // the clock's time at the first of them
   std::string LaterEnd;    // the server's end, taken once the game needs more than it has
-  // The latest horizon message, when it came and how far it moved the horizon on, for the
-  // match's time a seat types at.
+  // The latest horizon message and when it came, for the match's time a seat types at.
   int64_t LastHorizonUs;
   SteadyClock::time_point LastHorizonAt;
-  int64_t HorizonStepUs;
 };
 
 // How far the match's time a seat types at runs past its horizon at most.
@@ -149,7 +147,6 @@ void TakeMessage(const std::string& text) {
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
       Peer.HorizonCame = true;
-      Peer.HorizonStepUs = std::min(TypingLeadUs, m.TimeUs - Peer.LastHorizonUs);
       Peer.LastHorizonUs = m.TimeUs;
       Peer.LastHorizonAt = SteadyClock::now();
       if (Peer.Rejoining) {
@@ -395,12 +392,12 @@ int64_t OnlineTypingNowUs() {
   if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver) return limit;
   const int64_t since =
       std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
-  return std::max(limit, Peer.LastHorizonUs - 1 + std::min(since, Peer.HorizonStepUs));
+  return std::max(limit, Peer.LastHorizonUs - 1 + std::min(since, TypingLeadUs));
 }
 
 int OnlineMsUntilTyping(int64_t time_us) {
   const int64_t ahead = time_us - (Peer.LastHorizonUs - 1);
-  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver || ahead > Peer.HorizonStepUs) return -1;
+  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver || ahead > TypingLeadUs) return -1;
   const int64_t since =
       std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
   return int(std::max<int64_t>(1, (ahead - since + 999) / 1000));

@@ -57,8 +57,8 @@ int64_t OnlineLimitUs();
 // a watcher.
 void SendOnlineKey(ScriptKey key);
 // The match's time now as the seat sees the match's clock go on: the horizon less one, moved on
-// at real pace since the latest horizon came, by that horizon's step at most (150 ms at most);
-// the limit alone while the match stands still. A clock that runs up to each horizon at once
+// at real pace since the latest horizon came, by 150 ms at most (beyond, the match waits for
+// the server); the limit alone while the match stands still. A clock that runs up to each horizon at once
 // (zolt2-script's) types its keys at this time, as a player at its horizon would.
 int64_t OnlineTypingNowUs();
 // The real time in ms (1 at least) until OnlineTypingNowUs() reaches time_us; -1 when it will
