@@ -58,11 +58,11 @@ int64_t OnlineLimitUs();
 void SendOnlineKey(ScriptKey key);
 // The match's time now as the seat sees the match's clock go on: the horizon less one, moved on
 // at real pace since the latest horizon came, by 150 ms at most (beyond, the match waits for
-// the server); the limit alone while the match stands still. A clock that runs up to each horizon at once
-// (zolt2-script's) types its keys at this time, as a player at its horizon would.
+// the server); the limit alone while the match stands still. A clock that runs up to each
+// horizon at once (zolt2-script's) types its keys at this time, as a player at its horizon would.
 int64_t OnlineTypingNowUs();
 // The real time in ms (1 at least) until OnlineTypingNowUs() reaches time_us; -1 when it will
-// not before the next horizon.
+// not without another horizon.
 int OnlineMsUntilTyping(int64_t time_us);
 // Waits until the limit (limit_us(), the back end's limit, at most OnlineLimitUs()) moves on or
 // a key of the match comes, taking the server's messages (then every one that has come), each
