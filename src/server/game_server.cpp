@@ -660,7 +660,7 @@ void Session::Take(std::string_view text) {
         return Refuse("more than " + std::to_string(int(KeysPerSecond)) + " keys a second from one seat");
       ScriptKey taken;
       if (!TakeSeatKey(InRoom->Rule, SeatNumber, m.Key, taken)) return;
-      taken.TimeUs = StampKeyTime(InRoom->Stamp);
+      taken.TimeUs = StampKeyTime(InRoom->Stamp, m.Key.TimeUs, MatchNowUs(*InRoom));
       InRoom->Keys.push_back({taken, static_cast<uint8_t>(SeatNumber), m.Number});
       InRoom->Idle[0] = InRoom->Idle[1] = false;
       Broadcast(*InRoom, KeyText(InRoom->Keys.back()));

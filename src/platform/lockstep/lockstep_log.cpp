@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-int64_t StampKeyTime(LockstepStamp& stamp) {
-  const int64_t time_us = stamp.HorizonUs;
+int64_t StampKeyTime(LockstepStamp& stamp, int64_t typed_us, int64_t now_us) {
+  const int64_t time_us = std::max(stamp.HorizonUs, std::min(typed_us, now_us + stamp.DelayUs));
   stamp.HorizonUs = time_us + 1;
   return time_us;
 }

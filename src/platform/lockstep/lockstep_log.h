@@ -14,12 +14,15 @@ struct LockstepStamp {
   int64_t HorizonUs;  // every key still to come takes effect at this time or later
 };
 
-// The take-effect time of a key arriving now: the horizon, the earliest time no peer may have
-// passed (none has run past the last horizon given, the key's own seat included). A key thus
-// waits for no time of its own: a seat whose clock stands at the horizon sees its key take
-// effect one round trip after typing it, whatever the delay. Key times rise strictly: the key's
-// own time plus one is the horizon from then on, and every peer may run up to the key at once.
-int64_t StampKeyTime(LockstepStamp& stamp);
+// The take-effect time of a key arriving at match time now_us, typed at typed_us (0: no time
+// of its own): the horizon, the earliest time no peer may have passed (none has run past the
+// last horizon given, the key's own seat included), or the typing's time when it is later, but
+// never past the horizon the match's clock gives now (now_us + delay), so that a seat cannot
+// hold back the other's keys. A key thus waits for no delay of its own: a seat whose clock stands
+// at the horizon sees its key take effect one round trip after typing it, whatever the delay.
+// Key times rise strictly: the key's own time plus one is the horizon from then on, and every
+// peer may run up to the key at once.
+int64_t StampKeyTime(LockstepStamp& stamp, int64_t typed_us, int64_t now_us);
 // The horizon at match time now_us: now_us + delay, and never back.
 int64_t StampHorizon(LockstepStamp& stamp, int64_t now_us);
 

@@ -160,8 +160,11 @@ bool DecodeMessage(std::string_view text, OnlineMessage& message, std::string& e
       if (good) message.Code = words[1], message.SeatNumber = words[2][0] - '0', message.Token = words[3];
       break;
     case MessageKind::Key:
-      good = count == 3 && ParseNumber(words[1], SequenceLimit, message.Number) &&
-             ParseKindAndCode(words[2], words[3], message.Key);
+      // The time the key was typed at is optional (absent: 0, no time of its own).
+      good = (count == 3 || count == 4) && ParseNumber(words[1], SequenceLimit, message.Number) &&
+             ParseKindAndCode(words[2], words[3], message.Key) &&
+             (count == 3 || (ParseNumber(words[4], TimeLimitUs, value) && value > 0));
+      if (good) message.Key.TimeUs = static_cast<int64_t>(value);
       break;
     case MessageKind::At:
       good = count == 5 && ParseNumber(words[1], TimeLimitUs, value) && (words[2] == "1" || words[2] == "2") &&
@@ -230,6 +233,7 @@ std::string EncodeMessage(const OnlineMessage& m) {
       number(m.Number);
       add(std::string(1, KindLetter(m.Key.Kind)));
       number(m.Key.Code);
+      if (m.Key.TimeUs > 0) number(static_cast<uint64_t>(int64_t{m.Key.TimeUs}));
       break;
     case MessageKind::At:
       number(static_cast<uint64_t>(int64_t{m.Key.TimeUs}));

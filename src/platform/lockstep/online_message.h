@@ -20,7 +20,7 @@ enum class MessageKind : uint8_t {
   Join,    // join CODE: the free seat, or a watcher's place when both are taken
   Watch,   // watch CODE
   Rejoin,  // rejoin CODE TOKEN: a seat's connection again
-  Key,     // key SEQ KIND CODE: a key typed at the seat (KIND o, e or b)
+  Key,     // key SEQ KIND CODE [TIME]: a key typed at the seat (KIND o, e or b) at match time TIME
   Hash,    // hash MOVE HEX: the state's hash after that move
   Done,    // done: the program has ended
   Idle,    // idle: the seat's game waits for a key with its clock's tick stopped, and the seat has
@@ -46,7 +46,7 @@ struct OnlineMessage {
   std::string Code;   // Join, Watch, Rejoin, Room, Seat, Watching
   std::string Token;  // Rejoin, Room, Seat
   int SeatNumber = 0;  // Seat, At: 1 or 2
-  ScriptKey Key{};    // Key (time 0), At (time the take-effect time)
+  ScriptKey Key{};    // Key (time the typing's, 0 for none), At (time the take-effect time)
   int64_t TimeUs = 0;  // Horizon
   uint64_t Number = 0;  // Key and At: the sequence number; Hash: the move; Ping, Pong
   uint64_t Hash = 0;    // Hash

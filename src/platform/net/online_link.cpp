@@ -221,6 +221,19 @@ LinkEvent ReceiveOnlineText(std::string& text, int timeout_ms) {
   return LinkEvent::Timeout;
 }
 
+bool OnlineLinkReady() {
+  if (Link.Io == nullptr) return false;
+  StartRead();
+  return RunUntil([] { return !Link.Received.empty() || Link.Closed; }, 0);
+}
+
+int OnlineLinkFd() {
+  if (Link.Io == nullptr || Link.Closed) return -1;
+  int fd = -1;
+  OnSocket([&fd](auto& socket) { fd = static_cast<int>(beast::get_lowest_layer(socket).native_handle()); });
+  return fd;
+}
+
 void CloseOnlineLink() {
   if (Link.Io == nullptr) return;
   if (!Link.Closed) {

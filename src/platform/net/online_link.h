@@ -23,5 +23,12 @@ enum class LinkEvent { Message, Timeout, Closed };
 // close reason when it gave one, or what was wrong with its frame).
 LinkEvent ReceiveOnlineText(std::string& text, int timeout_ms);
 
+// Handles what has come on the connection, without waiting: true when a message (or the close)
+// is ready for ReceiveOnlineText, which a wait on OnlineLinkFd() would not see.
+bool OnlineLinkReady();
+// The connection's descriptor, readable when more may have come (nothing being ready); -1 when
+// there is no open connection.
+int OnlineLinkFd();
+
 // Closes the connection, telling the server so; nothing if none is open.
 void CloseOnlineLink();

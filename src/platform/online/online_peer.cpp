@@ -78,7 +78,13 @@ struct PeerState {
   size_t HashLines;
   int64_t FirstHashUs;     // the clock's time at the first of them
   std::string LaterEnd;    // the server's end, taken once the game needs more than it has
+  // The latest horizon message and when it came, for the match's time a seat types at.
+  int64_t LastHorizonUs;
+  SteadyClock::time_point LastHorizonAt;
 };
+
+// How far the match's time a seat types at runs past its horizon at most.
+constexpr int64_t TypingLeadUs = 150000;
 
 // The last hashes kept for sending again after a rejoin.
 constexpr size_t KeptHashes = 512;
@@ -141,6 +147,8 @@ void TakeMessage(const std::string& text) {
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
       Peer.HorizonCame = true;
+      Peer.LastHorizonUs = m.TimeUs;
+      Peer.LastHorizonAt = SteadyClock::now();
       if (Peer.Rejoining) {
         Peer.Rejoining = false;
         if (Peer.Clock.Rejoined != nullptr) Peer.Clock.Rejoined(m.TimeUs);
@@ -375,11 +383,27 @@ void SendOnlineKey(ScriptKey key) {
   m.Kind = MessageKind::Key;
   m.Key = key;
   m.Number = ++Peer.SentKeys;
-  Peer.SentTimes.push_back(Peer.Clock.NowUs());
+  Peer.SentTimes.push_back(key.TimeUs);
   Send(m);
 }
 
-void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)()) {
+int64_t OnlineTypingNowUs() {
+  const int64_t limit = OnlineLimitUs();
+  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver) return limit;
+  const int64_t since =
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
+  return std::max(limit, Peer.LastHorizonUs - 1 + std::min(since, TypingLeadUs));
+}
+
+int OnlineMsUntilTyping(int64_t time_us) {
+  const int64_t ahead = time_us - (Peer.LastHorizonUs - 1);
+  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver || ahead > TypingLeadUs) return -1;
+  const int64_t since =
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
+  return int(std::max<int64_t>(1, (ahead - since + 999) / 1000));
+}
+
+void AwaitOnlineChange(int64_t (*limit_us)(), int (*receive_ms)(), void (*between)()) {
   if (!Peer.LaterEnd.empty()) TakeMessage(Peer.LaterEnd);
   const int64_t limit = limit_us();
   const size_t keys = Peer.Log.KeyCount;
@@ -390,7 +414,7 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)())
   if (started) PingIfDue();
   while (limit_us() == limit && Peer.Log.KeyCount == keys) {
     std::string text;
-    switch (ReceiveOnlineText(text, receive_ms)) {
+    switch (ReceiveOnlineText(text, receive_ms())) {
       case LinkEvent::Message: TakeMessage(text); break;
       case LinkEvent::Timeout: break;
       case LinkEvent::Closed:
@@ -429,6 +453,13 @@ void TakeOnlineMessages(void (*between)()) {
     TakeMessage(text);
   }
   TellHorizonMoved();
+}
+
+int OnlineWaitFd(bool& ready) {
+  ready = false;
+  if (!Peer.Active || Peer.Ended || Peer.MatchOver || Peer.Reconnecting) return -1;
+  ready = OnlineLinkReady();
+  return ready ? -1 : OnlineLinkFd();
 }
 
 void NoteOnlineKeyWait() {

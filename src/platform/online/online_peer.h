@@ -51,19 +51,34 @@ bool OnlinePeerActive();
 
 // The match's clock may run up to this time and no further (the horizon less one).
 int64_t OnlineLimitUs();
-// A key the seat typed, sent at the clock's time now; it comes back from the server as one of
-// the match's keys, at a later time. Nothing for a watcher.
+// A key the seat typed at its time (the clock's time now, or OnlineTypingNowUs()), sent with
+// that time; it comes back from the server as one of the match's keys, at a later time (its
+// typing time or the horizon the server has given by the key's arrival, the later). Nothing for
+// a watcher.
 void SendOnlineKey(ScriptKey key);
+// The match's time now as the seat sees the match's clock go on: the horizon less one, moved on
+// at real pace since the latest horizon came, by 150 ms at most (beyond, the match waits for
+// the server); the limit alone while the match stands still. A clock that runs up to each
+// horizon at once (zolt2-script's) types its keys at this time, as a player at its horizon would.
+int64_t OnlineTypingNowUs();
+// The real time in ms (1 at least) until OnlineTypingNowUs() reaches time_us; -1 when it will
+// not without another horizon.
+int OnlineMsUntilTyping(int64_t time_us);
 // Waits until the limit (limit_us(), the back end's limit, at most OnlineLimitUs()) moves on or
 // a key of the match comes, taking the server's messages (then every one that has come), each
-// wait for one up to receive_ms;
+// wait for one up to receive_ms() ms;
 // between (nullptr: nothing) runs after each (the back end's events). A wait of the started match
 // longer than 150 ms counts as a stall. The server's end of the match ends the run (status 5).
-void AwaitOnlineChange(int64_t (*limit_us)(), int receive_ms, void (*between)());
+void AwaitOnlineChange(int64_t (*limit_us)(), int (*receive_ms)(), void (*between)());
 // Takes every message of the server that has come, without waiting; nothing before the peer
 // has started. For a back end that runs on between its waits for the horizon (the window). A
 // dropped connection is taken again as in AwaitOnlineChange, between running meanwhile.
 void TakeOnlineMessages(void (*between)());
+// For a back end that waits on its own events and the server's messages at once: the descriptor
+// whose reading ends the wait for the next message; -1 when there is none to wait on (not
+// started, ended, over, between connections), and -1 with ready set when a message has come
+// already, for TakeOnlineMessages at once.
+int OnlineWaitFd(bool& ready);
 // The game waits for a key alone and the seat has none of its own to come: the server is told
 // once, which then holds back the horizons until a key comes.
 void NoteOnlineKeyWait();

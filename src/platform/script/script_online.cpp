@@ -20,10 +20,13 @@ struct ScriptOnlineState {
 
 ScriptOnlineState Own;
 
-// The seat's keys whose time the clock has reached go to the server.
+// The seat's keys whose time the clock has reached, or the match's clock as the seat sees it
+// go on, go to the server: a key is typed at its time, not only when the horizon's step has
+// brought the clock past it.
 bool SendDueKeys() {
   bool sent = false;
-  while (Own.NextOwn < Own.OwnKeys.size() && Own.OwnKeys[Own.NextOwn].TimeUs <= ClockNowUs()) {
+  const int64_t now = std::max(ClockNowUs(), OnlineTypingNowUs());
+  while (Own.NextOwn < Own.OwnKeys.size() && Own.OwnKeys[Own.NextOwn].TimeUs <= now) {
     SendOnlineKey(Own.OwnKeys[Own.NextOwn++]);
     sent = true;
   }
@@ -36,10 +39,20 @@ int64_t PeerLimitUs() {
   return limit;
 }
 
-// Waits until the limit moves on: the seat's due keys sent, then the server's messages taken.
+// A wait for the server ends in time for the seat's next key to be typed.
+int PeerReceiveMs() {
+  if (Own.NextOwn >= Own.OwnKeys.size()) return ReceiveMs;
+  const int due = OnlineMsUntilTyping(Own.OwnKeys[Own.NextOwn].TimeUs);
+  return due < 0 ? ReceiveMs : std::min(due, ReceiveMs);
+}
+
+void SendTypedKeys() { SendDueKeys(); }
+
+// Waits until the limit moves on: the seat's due keys sent, then the server's messages taken,
+// and the keys typed meanwhile sent as they come due.
 void PeerWaitForMore() {
   if (SendDueKeys()) return;
-  AwaitOnlineChange(PeerLimitUs, ReceiveMs, nullptr);
+  AwaitOnlineChange(PeerLimitUs, PeerReceiveMs, SendTypedKeys);
 }
 
 // With none of its own keys left to send, the seat's game waits for a key alone.

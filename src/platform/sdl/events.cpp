@@ -121,8 +121,12 @@ void WaitOnTheConnection(int wait_ms) {
   if (SDL_NumJoysticks() > 0) wait_ms = std::min(wait_ms, 1);
   // Events already taken from the connection, by SDL or by Xlib, would not make it readable.
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || XConnectionHasEvents()) return;
-  pollfd watched[2] = {{XConnectionFd(), POLLIN, 0}, {Events.WakeFd, POLLIN, 0}};
-  poll(watched, 2, wait_ms);
+  // Online, a message from the server ends the wait too (poll passes over a descriptor of -1).
+  bool message_ready = false;
+  const int online = OnlineSeatWaitFd(message_ready);
+  if (message_ready) return;
+  pollfd watched[3] = {{XConnectionFd(), POLLIN, 0}, {Events.WakeFd, POLLIN, 0}, {online, POLLIN, 0}};
+  poll(watched, 3, wait_ms);
   if ((watched[1].revents & POLLIN) != 0) {
     // Takes the count back to 0; a failed read leaves it set, and the next wait returns at once.
     uint64_t wakes = 0;
@@ -162,6 +166,8 @@ void EventsWait(SteadyTime wake) {
   else if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) EventsTake(event);
   EventsPump();
 }
+
+bool EventsWaitOnDescriptors() { return WaitsOnTheConnection(); }
 
 void EventsWake() {
   const uint64_t one = 1;

@@ -19,6 +19,9 @@ void EventsPump();
 // Sleeps until an event arrives or until wake (at most a second; a signal wakes it at once
 // through an event), then takes the events. Program's thread only.
 void EventsWait(SteadyTime wake);
+// Whether EventsWait waits on the window system's connection, and so on the online seat's
+// connection to the server too (OnlineSeatWaitFd); else it waits on SDL's events alone.
+bool EventsWaitOnDescriptors();
 // Wakes the program's thread from a wait; from any other thread.
 void EventsWake();
 // Counts one tick and wakes the program's thread; from the tick thread.

@@ -70,7 +70,7 @@ void BetweenMessages() {
 }
 
 void WaitForMore() {
-  AwaitOnlineChange(OnlineLimitUs, ReceiveMs, BetweenMessages);
+  AwaitOnlineChange(OnlineLimitUs, [] { return ReceiveMs; }, BetweenMessages);
   ShowNote();
 }
 
@@ -124,6 +124,11 @@ bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std:
 
 void OnlineSeatTakeMessages() {
   if (OnlinePeerActive()) TakeOnlineMessages(BetweenMessages);
+}
+
+int OnlineSeatWaitFd(bool& ready) {
+  ready = false;
+  return OnlinePeerActive() ? OnlineWaitFd(ready) : -1;
 }
 
 bool OnlineSeatTakesEvent(const SDL_Event& event) {

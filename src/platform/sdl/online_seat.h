@@ -35,6 +35,9 @@ std::string OnlineRoomLink(const std::string& url, const std::string& code);
 // Takes the server's messages that have come (nothing when not online), as the window takes its
 // events: the horizon is known as it comes, and the paced clock keeps its margin behind it.
 void OnlineSeatTakeMessages();
+// The descriptor of the server's connection for the window's wait, as OnlineWaitFd (-1 when not
+// online).
+int OnlineSeatWaitFd(bool& ready);
 // An event the seat sends to the server instead of the game's queue (a game key, typed text):
 // true when it is taken so. A watcher's events are never taken here.
 bool OnlineSeatTakesEvent(const SDL_Event& event);

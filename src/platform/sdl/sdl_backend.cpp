@@ -54,10 +54,16 @@ void PresentIfDue() {
 }
 
 // When the program next has to wake: at limit, or earlier when a frame is waiting to be shown
-// or a note over the picture is due to go; online, soon enough to take the server's messages as
-// they come (the horizon keeps the clock's pace).
+// or a note over the picture is due to go; online, as the server's messages come (the horizon
+// keeps the clock's pace): the wait ends on the connection's descriptor, or at once for a message
+// there already, and where it cannot wait on the connection, every 4 ms.
 SteadyTime WakeTime(SteadyTime limit) {
-  if (OnlineSeatWanted()) limit = std::min(limit, Clock::now() + std::chrono::milliseconds(4));
+  if (OnlineSeatWanted()) {
+    bool ready = false;
+    const bool waits = OnlineSeatWaitFd(ready) >= 0 && EventsWaitOnDescriptors();
+    if (ready) return Clock::now();
+    if (!waits) limit = std::min(limit, Clock::now() + std::chrono::milliseconds(4));
+  }
   if (WindowIsOpen()) limit = std::min({limit, OverlayNextChange(), SetupHintPoll(Clock::now())});
   if (WindowWantsFrame()) return std::min(limit, WindowNextPresentTime());
   return limit;

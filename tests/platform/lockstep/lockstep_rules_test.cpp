@@ -11,9 +11,10 @@
 namespace {
 
 // Each key takes effect at the horizon (never before the one given, and no later: it waits for
-// no delay of its own), whenever it arrives; key times rise strictly, a key's time plus one is
-// the horizon after it, and no horizon goes back. A horizon held back (both games waiting for a
-// key) still moves on, and the key after it takes it.
+// no delay of its own), whenever it arrives, or at the time it was typed when that is later, up
+// to the horizon the match's clock gives at its arrival; key times rise strictly, a key's time
+// plus one is the horizon after it, and no horizon goes back. A horizon held back (both games
+// waiting for a key) still moves on, and the key after it takes it.
 TEST(LockstepStamp, AKeyTakesTheHorizonAndTimesStayOrdered) {
   LockstepStamp stamp{50000, 0};
   enum class What { Key, Horizon, HeldHorizon };
@@ -21,6 +22,7 @@ TEST(LockstepStamp, AKeyTakesTheHorizonAndTimesStayOrdered) {
     What Kind;
     int64_t NowUs;
     int64_t ExpectedUs;
+    int64_t TypedUs = 0;  // a key's typing time (0: none)
   };
   const Arrival arrivals[] = {
       {What::Key, 0, 0},  // before the first horizon: at the start
@@ -38,12 +40,17 @@ TEST(LockstepStamp, AKeyTakesTheHorizonAndTimesStayOrdered) {
       {What::HeldHorizon, 550000, 600000},
       {What::Key, 560000, 600000},  // the key that ends the wait: at the horizon held back
       {What::Horizon, 590000, 640000},
+      {What::Key, 600000, 650000, 650000},  // typed after the horizon: at its typing
+      {What::Key, 601000, 650001, 640000},  // typed before the horizon now: at the horizon
+      {What::Key, 602000, 652000, 700000},  // typed past the match's clock's horizon: at that
+      {What::Horizon, 605000, 655000},
+      {What::Key, 606000, 655000, 655000},  // typed at the horizon: at it
   };
   LockstepLog log;
   int64_t given_us = 0;  // the latest horizon any peer was given
   int64_t last_key_us = -1;
   for (const Arrival& a : arrivals) {
-    const int64_t time_us = a.Kind == What::Key ? StampKeyTime(stamp) : StampHorizon(stamp, a.NowUs);
+    const int64_t time_us = a.Kind == What::Key ? StampKeyTime(stamp, a.TypedUs, a.NowUs) : StampHorizon(stamp, a.NowUs);
     EXPECT_EQ(time_us, a.ExpectedUs) << a.NowUs;
     // Every peer takes what the server gives, and may run up to what the server promised.
     if (a.Kind == What::Key) {

@@ -17,6 +17,7 @@ TEST(OnlineMessage, WellFormedTextsReadBackUnchanged) {
       "key 1 o 115",
       "key 281474976710656 e 72",
       "key 3 b 0",
+      "key 4 o 115 1647099",
       "hash 1 00000000000000ff",
       "hash 42 ffffffffffffffff",
       "done",
@@ -76,6 +77,10 @@ TEST(OnlineMessage, MalformedTextsAreRefused) {
       "key 01 o 1",
       "key -1 o 1",
       "key 1 o",
+      "key 1 o 115 0",
+      "key 1 o 115 01",
+      "key 1 o 115 70368744177665",
+      "key 1 o 115 7 8",
       "hash 0 00000000000000ff",  // moves count from 1
       "hash 1 ff",
       "at 1 3 o 1 1",
