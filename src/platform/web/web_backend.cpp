@@ -37,10 +37,12 @@ BackendState Backend;
 
 double NowMs() { return zolt_page_now_ms(); }
 
-// Takes in what the page has gathered: keys and pads (the ticks come with the virtual clock).
+// Takes in what the page has gathered: keys, pads and an online match's messages (the ticks
+// come with the virtual clock).
 void Pump() {
   KeysTake();
   PadsTake();
+  PageOnlineTakeMessages();
 }
 
 bool WantsFrame() { return Backend.Open && ScreenWantsFrame(); }
