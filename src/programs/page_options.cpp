@@ -8,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/message_text.h"
-#include "platform/lockstep/seat_keys.h"
 #include "platform/web/web_online.h"
 #include "platform/web/web_recording.h"
 #include "programs/command_line_table.h"
@@ -91,7 +90,7 @@ void ReadPageOptions(int argc, char** argv) {
   std::string error;
   if (ReadCommandLine(PageOptions, args, error) == CommandLineOutcome::Run) {
     if (Replay) StartReplay();
-    if (Online) PageOnlineStart(OnlineSeat, OnlineSeat == 1 && ComputerHoldsSeat(ComputerChoicesAsOptions(), 2));
+    if (Online) PageOnlineStart(OnlineSeat);
     if (RunOptionsChosen.ColoursGiven)
       ChooseColours(RunOptionsChosen.Distinct ? PlayerColours::Distinct : PlayerColours::Classic);
     PageRecordingBegin(RunChoicesAsOptions(RunOptionsChosen.Distinct));

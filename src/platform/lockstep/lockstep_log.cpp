@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock/paced_clock.h"
+
 int64_t StampKeyTime(LockstepStamp& stamp, int64_t typed_us, int64_t now_us) {
   const int64_t time_us = std::max(stamp.HorizonUs, std::min(typed_us, now_us + stamp.DelayUs));
   stamp.HorizonUs = time_us + 1;
@@ -50,4 +52,8 @@ int64_t PaceAimUs(LockstepPace& pace, int64_t horizon_us, double arrival_ms) {
   }
   pace.LastArrivalMs = arrival_ms;
   return horizon_us - PaceMarginUs(pace);
+}
+
+void KeepPaceBehindHorizon(LockstepPace& pace, int64_t horizon_us, int64_t limit_us, double arrival_ms) {
+  PacedSteer(PaceAimUs(pace, horizon_us, arrival_ms), limit_us);
 }

@@ -62,3 +62,9 @@ int64_t PaceAimUs(LockstepPace& pace, int64_t horizon_us, double arrival_ms);
 // The margin: the 29th shortest of the 32 latest gaps (about the longest nine in ten; a stall now
 // and then does not count) plus 5 ms; 60 ms until eight gaps are known.
 int64_t PaceMarginUs(const LockstepPace& pace);
+// The pace of a peer whose paced clock runs at real pace (a window, a page), kept at each new
+// horizon: the horizon that came at arrival_ms noted, and the clock steered towards the aim
+// (PacedSteer), limit_us the latest time the clock may reach now. The steer moves where the real
+// clock brings the virtual one, never the virtual clock itself: the gate still holds it before
+// the horizon, so no pace can make the games differ.
+void KeepPaceBehindHorizon(LockstepPace& pace, int64_t horizon_us, int64_t limit_us, double arrival_ms);

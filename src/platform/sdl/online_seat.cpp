@@ -84,7 +84,7 @@ void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowU
 
 // The window's clock keeps its margin behind the latest horizon, at the real clock's pace.
 void KeepPace(int64_t horizon_us) {
-  PacedSteer(PaceAimUs(Seat.Pace, horizon_us, UnpausedNowMs()), OnlineLimitUs());
+  KeepPaceBehindHorizon(Seat.Pace, horizon_us, OnlineLimitUs(), UnpausedNowMs());
 }
 
 }  // namespace

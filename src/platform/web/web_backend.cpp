@@ -37,10 +37,12 @@ BackendState Backend;
 
 double NowMs() { return zolt_page_now_ms(); }
 
-// Takes in what the page has gathered: keys and pads (the ticks come with the virtual clock).
+// Takes in what the page has gathered: keys, pads and an online match's messages (the ticks
+// come with the virtual clock).
 void Pump() {
   KeysTake();
   PadsTake();
+  PageOnlineTakeMessages();
 }
 
 bool WantsFrame() { return Backend.Open && ScreenWantsFrame(); }
@@ -64,7 +66,13 @@ const char* WebOpenSurface() {
   return nullptr;
 }
 
-void WebCloseSurface() { Backend.Open = false; }
+// The picture as it stands at the close is shown at once: the canvas keeps the game's last
+// picture, which no wait may have shown (a key already there ends the thank-you screen at once,
+// and an online game that caught up with its keys waits no more).
+void WebCloseSurface() {
+  if (WantsFrame()) ScreenShow();
+  Backend.Open = false;
+}
 
 // The next wait asks for a frame and shows it; nothing can be shown before the program yields.
 void WebSurfaceChanged() { ShowIfDue(); }

@@ -1,6 +1,6 @@
 // The page's online match: each message of the server that the page passes on is read by the
-// lockstep rules (platform/lockstep), its keys added to the paced clock, its horizon kept; the
-// clock waits on the browser while it stands at the horizon.
+// lockstep rules (platform/lockstep), its keys added to the paced clock, its horizon kept and the
+// clock's pace steered behind it; the clock waits on the browser while it stands at the horizon.
 #include "platform/web/web_online.h"
 
 #include <cmath>
@@ -21,9 +21,10 @@ namespace {
 struct PageOnlineState {
   bool Active;
   int Seat;    // 1 or 2; 0 for a watcher
-  bool Alone;  // the host of a room whose other seat is the computer's
   bool Ended;  // the match is over or broke its order: the clock goes no further
   LockstepLog Log;
+  LockstepPace Pace;
+  bool HorizonCame;  // a horizon was taken, not yet told to the pace
   uint64_t SentKeys;
   uint64_t Moves;
   std::string Hashes;  // the hash messages not yet sent, a line each
@@ -73,6 +74,7 @@ void TakeMessage(const std::string& text) {
       return;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Online.Log, m.TimeUs)) return Stop("the server's horizon went back");
+      Online.HorizonCame = true;
       return;
     case MessageKind::End:
       // Both seats are done: a watcher runs on to the end of the keys it has.
@@ -86,51 +88,59 @@ void TakeMessage(const std::string& text) {
   }
 }
 
-// Takes in what the page has passed on; true when any message came.
-bool TakeMessages() {
-  char text[MessageByteLimit + 1];
-  bool any = false;
-  for (int size = zolt_page_online_next(text, sizeof text); size >= 0; size = zolt_page_online_next(text, sizeof text)) {
-    TakeMessage(std::string(text, static_cast<size_t>(size)));
-    any = true;
-  }
-  return any;
-}
-
 int64_t LimitUs() { return LockstepLimitUs(Online.Log); }
 
-// Yields to the browser until the limit moves on or a key comes; after the match's end, for
-// ever (the page says why).
+// Takes in what the page has passed on, the latest horizon then told to the pace (once a batch,
+// as the window does: the gaps it notes are those between the horizons' arrivals).
+void TakeMessages() {
+  char text[MessageByteLimit + 1];
+  for (int size = zolt_page_online_next(text, sizeof text); size >= 0; size = zolt_page_online_next(text, sizeof text))
+    TakeMessage(std::string(text, static_cast<size_t>(size)));
+  if (!Online.HorizonCame || Online.Ended) return;
+  Online.HorizonCame = false;
+  KeepPaceBehindHorizon(Online.Pace, Online.Log.HorizonUs, LimitUs(), PageClockMs());
+}
+
+// A seat's own keys typed while its game stands still go to the server at once: nothing else
+// would send them while the game waits at the horizon (on the setup screen, a key may be all it
+// waits for).
+void SendOwnKeys() {
+  if (PageOnlineSeat() && !Online.Ended) KeysTake();
+}
+
+// Yields to the browser until the limit moves on or a key comes, the seat's keys sent meanwhile;
+// after the match's end, for ever (the page says why). Messages passed on since the game last
+// took any count at once.
 void WaitForMore() {
   const int64_t limit = LimitUs();
   const size_t keys = Online.Log.KeyCount;
+  TakeMessages();
   while (Online.Ended || (LimitUs() == limit && Online.Log.KeyCount == keys)) {
+    SendOwnKeys();
     zolt_page_wait(INFINITY, 0);
     TakeMessages();
   }
 }
 
-// The page says what the match waits for from the server's own messages. While the game waits
-// for a key alone, the host of a room against the computer takes its own keys at each turn of the
-// wait and sends them: with no other seat's key to come, nothing else would end the wait. With a
-// person in the other seat the keys wait for the game to go on, as taking them here too has made
-// a hosting page's game stand still before its end now and then.
-void NoteKeyWait() {
-  if (PageOnlineSeat() && Online.Alone) KeysTake();
-}
+// The game waits for a key alone: the seat's keys typed meanwhile go now (the host of a room
+// against the computer has no other seat's key to end the wait).
+void NoteKeyWait() { SendOwnKeys(); }
 
 constexpr PacedGate OnlineGate{LimitUs, WaitForMore, NoteKeyWait};
 
 }  // namespace
 
-void PageOnlineStart(int seat, bool alone) {
+void PageOnlineStart(int seat) {
   Online = PageOnlineState{};
   Online.Active = true;
   Online.Seat = seat;
-  Online.Alone = alone;
   PacedClockStart(true, {}, PageClockMs);
   PacedSetGate(&OnlineGate);
   TakeMessages();
+}
+
+void PageOnlineTakeMessages() {
+  if (Online.Active) TakeMessages();
 }
 
 bool PageOnlineActive() { return Online.Active; }

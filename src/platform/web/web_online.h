@@ -6,9 +6,11 @@
 #include "platform/clock/script_key.h"
 
 // Starts the paced clock as a replay of the match's keys, none yet, gated by the horizon; seat
-// 1 or 2 is the page's own seat, 0 a watcher's place; alone for the host of a room whose other
-// seat is the computer's.
-void PageOnlineStart(int seat, bool alone);
+// 1 or 2 is the page's own seat, 0 a watcher's place.
+void PageOnlineStart(int seat);
+// Takes the match's messages the page holds (at every wait, so that the pace is steered as the
+// horizons come, not only when the game stands at the horizon).
+void PageOnlineTakeMessages();
 // Whether the run follows an online match, in a seat or watching.
 bool PageOnlineActive();
 // Whether the run takes a seat of an online match: its keys go to the server, not the queue.

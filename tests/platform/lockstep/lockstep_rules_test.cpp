@@ -1,8 +1,10 @@
 // The lockstep order and horizon, the seats' keys and the hash ledger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/clock/paced_clock.h"
 #include "platform/console.h"
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/seat_keys.h"
@@ -116,6 +118,61 @@ TEST(LockstepPace, TheMarginCoversMostGapsBetweenHorizons) {
     EXPECT_EQ(PaceMarginUs(pace), c.MarginUs) << c.Name;
     EXPECT_EQ(aim_us, horizon_us - c.MarginUs) << c.Name;
   }
+}
+
+// A page or a window whose clock is far behind the match keeps its pace at each horizon: the server's horizon leads its clock by 50 ms and comes every 50 ms
+// of real time (the test's clock); the game moves its clock as the real one brings it, a frame
+// of 10 ms at a time. Standing at the horizon, the clock goes on from there; within a few
+// seconds it runs the margin behind the horizon and no longer stands there; never past it.
+struct PaceRun {
+  double RealMs = 0;
+  LockstepLog Log;
+  LockstepPace Pace;
+  int Stands = 0;  // the waits at the horizon
+  double LastStandMs = -1;
+};
+PaceRun Paced;
+
+double RunClockMs() { return Paced.RealMs; }
+
+// The server's next horizon, at its next arrival.
+void NextHorizon() {
+  Paced.RealMs = (static_cast<int64_t>(Paced.RealMs) / 50 + 1) * 50.0;
+  ASSERT_TRUE(AcceptLockstepHorizon(Paced.Log, static_cast<int64_t>(Paced.RealMs) * 1000 + 50000));
+  KeepPaceBehindHorizon(Paced.Pace, Paced.Log.HorizonUs, LockstepLimitUs(Paced.Log), Paced.RealMs);
+}
+
+int64_t RunLimitUs() { return LockstepLimitUs(Paced.Log); }
+
+void RunWaitForMore() {
+  ++Paced.Stands;
+  Paced.LastStandMs = Paced.RealMs;
+  NextHorizon();
+}
+
+void RunKeyWait() {}
+
+constexpr PacedGate RunGate{RunLimitUs, RunWaitForMore, RunKeyWait};
+
+TEST(LockstepPace, AClockFarBehindTheMatchCatchesUpAndKeepsItsMargin) {
+  // The match is 2 s on when the clock starts at 0 (a page that loaded late, or stood still).
+  Paced = PaceRun{};
+  Paced.RealMs = 1990;
+  PacedClockStart(true, {}, RunClockMs);
+  PacedSetGate(&RunGate);
+  NextHorizon();
+  while (Paced.RealMs < 6000) {
+    const double frame_ms = Paced.RealMs + 10;
+    while (Paced.RealMs + 50 - static_cast<int64_t>(Paced.RealMs) % 50 <= frame_ms) NextHorizon();
+    Paced.RealMs = frame_ms;
+    PacedAdvanceTo(std::max(PacedNowUs(), PacedRealNowUs()));
+    ASSERT_LE(PacedNowUs(), RunLimitUs());
+  }
+  PacedSetGate(nullptr);
+  EXPECT_LT(Paced.LastStandMs, 4000) << Paced.Stands << " waits at the horizon";
+  const int64_t behind_us = Paced.Log.HorizonUs - PacedNowUs();
+  EXPECT_GE(behind_us, PaceMarginUs(Paced.Pace) - 15000);
+  EXPECT_LE(behind_us, PaceMarginUs(Paced.Pace) + 15000);
 }
 
 ScriptKey Ordinary(uint8_t code) { return ScriptKeyAt(0, ScriptKeyKind::Ordinary, code); }

@@ -105,3 +105,23 @@ test('a new run drops the wait of the run before, and an ended run\'s wait never
   advance(100);
   assert.equal(await answer(ended), 'waiting');
 });
+
+test('a replaced run\'s module that waits only now never takes the place of the new run\'s wait', async (t) => {
+  t.after(() => mock.timers.reset());
+  const { clock, advance } = testClock();
+  const old = Clock.resetClock(clock);
+  const now = Clock.resetClock(clock);
+  clock.running = true;
+  assert.deepEqual([Clock.isCurrentRun(clock, old), Clock.isCurrentRun(clock, now)], [false, true]);
+  // The new run waits first; the module of the run before, still loading when it was replaced,
+  // comes to its first wait after.
+  const current = Clock.waitFor(clock, Clock.gameNow(clock) + 5, false, now);
+  const stale = Clock.waitFor(clock, Clock.gameNow(clock) + 5, false, old);
+  advance(10);
+  assert.equal(await answer(current), 0);
+  assert.equal(await answer(stale), 'waiting');
+  // A wake (a message or a key) reaches the new run's next wait.
+  const next = Clock.waitFor(clock, Infinity, false, now);
+  Clock.wakeWait(clock, 0);
+  assert.equal(await answer(next), 0);
+});

@@ -15,6 +15,7 @@ export function makeClock(outside) {
   return {
     outside,
     running: false,     // a run of the program is going on
+    run: 0,             // the runs started: the latest one's module alone may wait
     waiter: null,       // the program's wait: { resolve, timers, wantFrame, deadline }
     // The pause: when it began on the page's clock (null: not paused), and all pauses so far.
     pausedAt: null,
@@ -24,14 +25,20 @@ export function makeClock(outside) {
   };
 }
 
-// A new run: the wait of any run before is dropped (never woken again), and the frames counted anew.
+// A new run: the wait of any run before is dropped (never woken again), and the frames counted
+// anew. Returns the new run's number, which its module's waits give (see waitFor).
 export function resetClock(clock) {
+  ++clock.run;
   clock.running = false;
   if (clock.waiter) for (const timer of clock.waiter.timers) clearTimeout(timer);
   clock.waiter = null;
   clock.frames = 0;
   clock.framePending = false;
+  return clock.run;
 }
+
+// Whether run (a number resetClock gave) is the latest run.
+export function isCurrentRun(clock, run) { return run === clock.run; }
 
 // The game's clock: the page's, less the time paused (standing still while paused).
 export function gameNow(clock) {
@@ -43,9 +50,12 @@ export function isPaused(clock) { return clock.pausedAt !== null; }
 
 // Resolves at deadline (ms on the game's clock), or earlier when a key or a pad change arrives,
 // or, with wantFrame, at the start of the next animation frame (WokeForFrame). Once the program
-// has ended it never resolves: the module stays suspended until dropped.
-export function waitFor(clock, deadline, wantFrame) {
-  if (!clock.running) return new Promise(() => {});
+// has ended it never resolves: the module stays suspended until dropped. A wait of run, when a
+// later run has started, never resolves either and leaves the clock's one wait alone: a module
+// still loading as the next run starts would otherwise, at its first wait, take the place of
+// the wait of the run that replaced it, which then would never be woken.
+export function waitFor(clock, deadline, wantFrame, run = clock.run) {
+  if (!clock.running || !isCurrentRun(clock, run)) return new Promise(() => {});
   return new Promise((resolve) => {
     const waiter = { resolve, timers: [], wantFrame, deadline };
     clock.waiter = waiter;

@@ -19,6 +19,12 @@ import { UsageOfCode, WindowKey } from './page-constants.js';
 
 const $ = (id) => document.getElementById(id);
 
+// The page's calls from the module (page_bridge.js) that a replaced run's module may not make,
+// and what such a call answers (undefined for the rest).
+const BridgeCalls = ['takeKey', 'show', 'speaker', 'clearText', 'writeText', 'message', 'exit', 'readPads', 'record',
+  'match', 'colours', 'onlineNext', 'onlineSend'];
+const StaleAnswers = { takeKey: -1, onlineNext: -1 };
+
 // The module's view of the page (Module.page) and the tests' (window.zoltPage).
 function makePage() {
   const furniture = Furniture.makeFurniture($, () => window.localStorage);
@@ -83,7 +89,7 @@ function makePage() {
     // with online ({ words, seat }: the match's options, the page's seat or 0), one that follows
     // the online match.
     start(replay = null, online = null) {
-      page.resetRun(replay);
+      const bridge = page.bridgeOf(page.resetRun(replay));
       const refused = replay ? null : Recording.refusedSetting(params);
       if (refused) {
         page.message(refused);
@@ -94,12 +100,24 @@ function makePage() {
       page.replayBytes = replay ? replay.bytes : null;
       if (replay) note('REPLAY: ' + replay.name);
       ZoltGame({
-        page,
+        page: bridge,
         arguments: online ? [...online.words, '--online', String(online.seat)] : Recording.gameArguments(recording, params),
-        printErr: (line) => page.message(line),
-        print: (line) => page.message(line),
+        printErr: (line) => bridge.message(line),
+        print: (line) => bridge.message(line),
         noExitRuntime: true,
       }).then((module) => page.moduleReady(module), (error) => page.fail('The game could not start: ' + error));
+    },
+
+    // The module of run number run sees the page through this: once a later run has started, its
+    // waits never end and its other calls do nothing, so that a module still loading as the next
+    // run starts (the page's own run as an online match's begins) can never take the page's one
+    // wait, keys or messages from the run that replaced it.
+    bridgeOf(run) {
+      const bridge = Object.create(page);
+      for (const name of BridgeCalls)
+        bridge[name] = (...args) => (Clock.isCurrentRun(clock, run) ? page[name](...args) : StaleAnswers[name]);
+      bridge.wait = (deadline, wantFrame) => Clock.waitFor(clock, deadline, wantFrame, run);
+      return bridge;
     },
 
     // Every module answers alike: the first one's answers serve the page from then on.
@@ -110,8 +128,9 @@ function makePage() {
       page.started = true;
     },
 
+    // A new run's page; returns its number (Clock.resetClock).
     resetRun(replay) {
-      Clock.resetClock(clock);
+      const run = Clock.resetClock(clock);
       keys.queue = [];
       Recording.resetRecording(recording, replay);
       page.text = '';
@@ -124,6 +143,7 @@ function makePage() {
       Furniture.hideAsk(furniture);
       Furniture.showStage(furniture);
       page.match(false);
+      return run;
     },
 
     // ---- the bridge: the waits and the keys ----
