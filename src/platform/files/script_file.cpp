@@ -194,11 +194,19 @@ bool FinishScript(ScriptReader& reader) {
   // Scripts are nearly always written in time order; only others pay for the sort's buffer.
   const auto earlier = [](const ScriptKey& a, const ScriptKey& b) { return a.TimeUs < b.TimeUs; };
   if (!std::is_sorted(reader.Keys.begin(), reader.Keys.end(), earlier)) {
-    // Sorted in one block: the sort over the key list's own pieces is several KB more of the
-    // page's download.
-    std::vector<ScriptKey> sorted(reader.Keys.begin(), reader.Keys.end());
-    std::stable_sort(sorted.begin(), sorted.end(), earlier);
-    std::copy(sorted.begin(), sorted.end(), reader.Keys.begin());
+    // A merge sort of runs doubling in width: stable, as std::merge takes the first run's key of
+    // two at the same time first, and a few hundred bytes of the page's download where the
+    // library's stable sort is several KB.
+    std::vector<ScriptKey> keys(reader.Keys.begin(), reader.Keys.end()), merged(keys.size());
+    for (size_t width = 1; width < keys.size(); width *= 2) {
+      for (size_t low = 0; low < keys.size(); low += 2 * width) {
+        const size_t middle = std::min(low + width, keys.size()), high = std::min(low + 2 * width, keys.size());
+        std::merge(keys.begin() + low, keys.begin() + middle, keys.begin() + middle, keys.begin() + high,
+                   merged.begin() + low, earlier);
+      }
+      keys.swap(merged);
+    }
+    std::copy(keys.begin(), keys.end(), reader.Keys.begin());
   }
   return true;
 }

@@ -37,8 +37,12 @@ int64_t PaceMarginUs(const LockstepPace& pace) {
   constexpr double SafetyMs = 5;
   if (pace.Gaps < Known) return 60000;
   double gaps[LockstepPace::Kept];
-  std::copy(pace.GapsMs, pace.GapsMs + pace.Gaps, gaps);
-  std::sort(gaps, gaps + pace.Gaps);
+  // An insertion sort of the few gaps kept (the library's sort is much more code in the page).
+  for (int i = 0; i < pace.Gaps; ++i) {
+    int j = i;
+    for (; j > 0 && gaps[j - 1] > pace.GapsMs[i]; --j) gaps[j] = gaps[j - 1];
+    gaps[j] = pace.GapsMs[i];
+  }
   // The gap nine in ten are not longer than, rounded up: the 29th of 32.
   const int at = (pace.Gaps * 29 + LockstepPace::Kept - 1) / LockstepPace::Kept - 1;
   return std::llround((gaps[at] + SafetyMs) * 1000);

@@ -1,7 +1,9 @@
 // Reading key scripts and times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -66,6 +68,32 @@ TEST(ScriptText, CommentsBlankLinesAndTimeOrder) {
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(keys[i].TimeUs, times[i]) << i;
     EXPECT_EQ(keys[i].Code, codes[i]) << i;
+  }
+}
+
+// Runs of every width out of order, many keys at one time: the order is the times', and keys
+// of one time keep the script's order.
+TEST(ScriptText, ManyKeysOutOfOrderKeepTheirOrderWithinATime) {
+  for (const int count : {2, 3, 7, 64, 1000, 1025}) {
+    std::string text;
+    std::vector<std::pair<int64_t, int>> expected;
+    uint32_t random = 12345;
+    for (int i = 0; i < count; ++i) {
+      random = random * 1103515245u + 12345u;
+      const int ms = static_cast<int>(random >> 16) % 20;
+      text += std::to_string(ms) + " " + static_cast<char>('a' + i % 26) + "\n";
+      expected.emplace_back(ms * int64_t{1000}, i);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ScriptKeyList keys;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, keys, error)) << error;
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(keys[i].TimeUs, expected[i].first) << count << " keys, at " << i;
+      ASSERT_EQ(keys[i].Code, 'a' + expected[i].second % 26) << count << " keys, at " << i;
+    }
   }
 }
 
