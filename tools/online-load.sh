@@ -38,18 +38,24 @@ for ((p = 0; p < processes; p++)); do
   pids+=($!)
 done
 until [ "$(cat "$work"/load-*.out 2>/dev/null | grep -c '^ready')" -eq "$processes" ]; do sleep 0.2; done
+# Every load process starts its play at once.
+kill -USR1 "${pids[@]}"
 sleep 1
 held=$(rss)
 cpu_held=$(awk '{print $14 + $15}' "/proc/$server/stat")
 cat "$work"/load-*.out | grep '^ready'
-# The server's CPU over 8 s in the middle of the measured play (which starts 2 s after ready, 1 s before this).
+# The server's CPU over 8 s in the middle of the measured play (which starts 2 s after the start, 1 s before this).
 tick=$(getconf CLK_TCK)
 middle=$((seconds > 10 ? 1 + (seconds - 8) / 2 : 1))
 sleep "$middle"
-load_cpu() { local sum=0 pid; for pid in "${pids[@]}"; do sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat"))); done; echo $sum; }
-cpu_a=$(awk '{print $14 + $15}' "/proc/$server/stat"); load_a=$(load_cpu)
+load_cpu() { local sum=0 pid; for pid in "${pids[@]}"; do sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0))); done; echo $sum; }
+# The core's busy time from /proc/stat (user, nice, system, irq, softirq): more than the
+# server's own is other processes' time on its core.
+core_busy() { awk -v c="cpu$server_core" '$1 == c {print $2 + $3 + $4 + $7 + $8}' /proc/stat; }
+cpu_a=$(awk '{print $14 + $15}' "/proc/$server/stat"); load_a=$(load_cpu); core_a=$(core_busy)
 sleep 8
-cpu_b=$(awk '{print $14 + $15}' "/proc/$server/stat"); load_b=$(load_cpu)
+cpu_b=$(awk '{print $14 + $15}' "/proc/$server/stat"); load_b=$(load_cpu); core_b=$(core_busy)
+echo "core $server_core busy $(( (core_b - core_a) * 100 / (8 * tick) )) % of the 8 s, the server's share of it below"
 echo "server CPU in 8 s of play: $(( (cpu_b - cpu_a) * 100 / (8 * tick) )) % of its core (core $server_core);" \
   "the load processes' $(( (load_b - load_a) * 100 / (8 * tick * processes) )) % each on average (cores ${load_cores[*]})"
 for pid in "${pids[@]}"; do wait "$pid"; done
