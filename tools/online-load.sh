@@ -4,6 +4,7 @@
 # key relay's latency from one seat's send to the other seat's receipt (p50, p99, max), and the
 # server's memory per room. The load comes from PROCESSES load processes on other cores, all on
 # loopback. Usage: tools/online-load.sh [ROOMS] [PLAYING] [SECONDS] [PROCESSES] [zolt2-server options...]
+# ZOLT_SERVER_BIN measures another zolt2-server build instead of this tree's (to compare two).
 # ZOLT_SERVER_CORE (default 0) is the server's core, ZOLT_LOAD_CORES (default every other core, a
 # taskset list such as 11-13) the load processes', one core each in turn.
 set -euo pipefail
@@ -24,7 +25,7 @@ load_cores=()
 for part in $(echo "${ZOLT_LOAD_CORES:-0-$(($(nproc) - 1))}" | tr , ' '); do
   for ((c = ${part%-*}; c <= ${part#*-}; c++)); do [ "$c" -eq "$server_core" ] || load_cores+=("$c"); done
 done
-taskset -c "$server_core" "$bin/zolt2-server" --listen 127.0.0.1:0 --max-rooms 20000 "$@" 2>"$work/server.err" &
+taskset -c "$server_core" "${ZOLT_SERVER_BIN:-$bin/zolt2-server}" --listen 127.0.0.1:0 --max-rooms 20000 "$@" 2>"$work/server.err" &
 server=$!
 until grep -q '^listening' "$work/server.err" 2>/dev/null; do sleep 0.1; done
 port=$(sed -n 's/^listening 127.0.0.1://p' "$work/server.err")

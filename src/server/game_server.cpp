@@ -106,6 +106,9 @@ struct ServerState {
   // The sessions with messages to write at the end of this turn of the event loop, and those
   // being written (kept apart so that the lists keep their room).
   std::vector<std::shared_ptr<Session>> Dirty, Flushing;
+  // Inside a handler that writes the sessions' frames itself as it ends (BatchEnd), not at the
+  // end of the turn: a key's `at` waits behind no other connection's work of the turn.
+  int Batching = 0;
   std::vector<std::string_view> Lines;  // the lines of the frame being read
   int64_t ScannedUs = 0;       // the last look at the rooms that wait
   // The rooms that may run out of time, looked at once a second: each room made, by its making
@@ -312,16 +315,19 @@ struct Session : std::enable_shared_from_this<Session> {
       const auto data = self->Buffer.data();
       const std::string_view frame(static_cast<const char*>(data.data()), data.size());
       std::string fault;
+      ++Server.Batching;
       if (!self->Closing && !SplitFrame(frame, Server.Lines, fault)) self->Close(fault);
       for (size_t i = 0; !self->Closing && i < Server.Lines.size(); ++i) self->Take(Server.Lines[i]);
       Server.Lines.clear();
+      BatchEnd();
       self->Buffer.consume(self->Buffer.size());
       if (!self->Closing) self->Read();
     });
   }
 
-  // Sends a message: at once when no frame is being written to the connection, else with every
-  // other that comes while it is, together in the next frame.
+  // Queues a message: the messages made in one handler (a frame read, a slice of horizons) leave
+  // together in one frame as it ends, and those that come while a frame is being written, in
+  // the next.
   void Send(std::string_view text) {
     if (Closing || Socket == nullptr) return;
     if (Full.size() >= QueueLimit) return Close("too slow to follow the match");
@@ -331,8 +337,7 @@ struct Session : std::enable_shared_from_this<Session> {
       PendingLines = 0;
       AddToFrame(Pending, PendingLines, text);
     }
-    // Not held for the rest of this turn's handlers: a key waits behind no other room's work.
-    if (!Writing && !weak_from_this().expired()) WriteNext();
+    if (!Writing) ScheduleWrite();
   }
 
   void ScheduleWrite() {
@@ -340,8 +345,14 @@ struct Session : std::enable_shared_from_this<Session> {
     auto self = weak_from_this().lock();
     if (self == nullptr) return;  // going away
     Scheduled = true;
-    if (Server.Dirty.empty()) asio::post(*Server.Io, WriteDirtySessions);
+    if (Server.Dirty.empty() && Server.Batching == 0) asio::post(*Server.Io, WriteDirtySessions);
     Server.Dirty.push_back(std::move(self));
+  }
+
+  // Ends a handler's batch: its sessions' messages leave now.
+  static void BatchEnd() {
+    --Server.Batching;
+    WriteDirtySessions();
   }
 
   static void WriteDirtySessions() {
@@ -716,6 +727,7 @@ void TickRooms(asio::steady_timer& timer) {
   // A copy, as a member's close may end a room on the way (its record stays until the turn's end).
   static std::vector<Room*> slice;
   slice = SliceRooms[Server.SliceNow];
+  ++Server.Batching;
   for (Room* playing : slice) {
     Room& room = *playing;
     if (room.Phase != RoomPhase::Playing) continue;
@@ -762,6 +774,7 @@ void TickRooms(asio::steady_timer& timer) {
     }
     FreeRoom(code);
   }
+  Session::BatchEnd();
   Server.SliceNow = (Server.SliceNow + 1) % HorizonSlices;
   timer.expires_after(std::chrono::microseconds(Server.Options.HorizonPeriodUs / HorizonSlices));
   timer.async_wait([&timer](beast::error_code error) {
