@@ -6,11 +6,14 @@
 // Usage: zolt2-online-load PORT ROOMS PLAYING SECONDS ADDRESS_BASE LATENCY_FILE
 //   ADDRESS_BASE: the second byte of the loopback source addresses (127.B.x.y), so that several
 //   load processes use addresses of their own, 8 connections to each.
+// Once its rooms are open it prints "ready" and waits for SIGUSR1 to start the play, so that
+// several load processes play at the same time.
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -77,6 +80,8 @@ struct LoadState {
 };
 
 LoadState Load;
+
+volatile std::sig_atomic_t Go = 0;
 
 void Send(Connection& c, std::string text) {
   c.Queue.push_back(std::move(text));
@@ -241,6 +246,7 @@ int main(int argc, char** argv) {
   Load.Playing = std::stoul(argv[3]);
   const int64_t seconds = std::stol(argv[4]);
   Load.AddressBase = static_cast<uint8_t>(std::stoi(argv[5]));
+  std::signal(SIGUSR1, [](int) { Go = 1; });
   for (size_t i = 0; i < rooms; ++i) {
     Load.Rooms.push_back(std::make_unique<LoadRoom>());
     Load.Rooms.back()->Index = i;
@@ -254,6 +260,8 @@ int main(int argc, char** argv) {
   }
   std::printf("ready %zu rooms (%zu failed) in %.1f s\n", Load.Ready, Load.Failed, double(NowUs() - open_start) / 1e6);
   std::fflush(stdout);
+  // The held rooms' connections are kept (their pings answered) until every process is ready.
+  while (Go == 0) Load.Io.run_for(std::chrono::milliseconds(10));
   // A first stretch unmeasured, for every room to leave its setup screen.
   asio::steady_timer timer(Load.Io);
   const int64_t end_us = NowUs() + (seconds + 2) * 1000000;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -105,8 +106,16 @@ struct ServerState {
   // The sessions with messages to write at the end of this turn of the event loop, and those
   // being written (kept apart so that the lists keep their room).
   std::vector<std::shared_ptr<Session>> Dirty, Flushing;
+  // Inside a handler that writes the sessions' frames itself as it ends (BatchEnd), not at the
+  // end of the turn: a key's `at` waits behind no other connection's work of the turn.
+  int Batching = 0;
   std::vector<std::string_view> Lines;  // the lines of the frame being read
-  int64_t ScannedUs = 0;       // the last look at every room
+  int64_t ScannedUs = 0;       // the last look at the rooms that wait
+  // The rooms that may run out of time, looked at once a second: each room made, by its making
+  // (oldest first, so that only the front can be due), and the rooms paused for a seat gone. A
+  // look at them alone, not at every room, so that the look holds up no key behind it.
+  std::deque<std::pair<int64_t, std::string>> MadeRooms;
+  std::vector<std::string> PausedRooms;
   size_t Sessions = 0;         // connections open
   size_t DescriptorLimit = 0;  // the process's open-file limit
 };
@@ -116,8 +125,9 @@ struct ServerState {
 constexpr size_t DescriptorReserve = 64;
 
 // The period is cut into slices, each room's horizon sent in its own, so that the rooms' horizons
-// do not all leave at once and hold up the keys behind them.
-constexpr unsigned HorizonSlices = 50;
+// do not all leave at once and hold up the keys behind them: at 2,000 playing rooms a slice of
+// 250 µs sends about 20 frames.
+constexpr unsigned HorizonSlices = 200;
 // The playing rooms of each slice, so that a slice's turn looks at its own rooms only.
 std::vector<Room*> SliceRooms[HorizonSlices];
 
@@ -305,16 +315,19 @@ struct Session : std::enable_shared_from_this<Session> {
       const auto data = self->Buffer.data();
       const std::string_view frame(static_cast<const char*>(data.data()), data.size());
       std::string fault;
+      ++Server.Batching;
       if (!self->Closing && !SplitFrame(frame, Server.Lines, fault)) self->Close(fault);
       for (size_t i = 0; !self->Closing && i < Server.Lines.size(); ++i) self->Take(Server.Lines[i]);
       Server.Lines.clear();
+      BatchEnd();
       self->Buffer.consume(self->Buffer.size());
       if (!self->Closing) self->Read();
     });
   }
 
-  // Queues a message: the messages of one turn of the event loop (or those that come while a
-  // frame is being written) leave together in one frame.
+  // Queues a message: the messages made in one handler (a frame read, a slice of horizons) leave
+  // together in one frame as it ends, and those that come while a frame is being written, in
+  // the next.
   void Send(std::string_view text) {
     if (Closing || Socket == nullptr) return;
     if (Full.size() >= QueueLimit) return Close("too slow to follow the match");
@@ -332,8 +345,14 @@ struct Session : std::enable_shared_from_this<Session> {
     auto self = weak_from_this().lock();
     if (self == nullptr) return;  // going away
     Scheduled = true;
-    if (Server.Dirty.empty()) asio::post(*Server.Io, WriteDirtySessions);
+    if (Server.Dirty.empty() && Server.Batching == 0) asio::post(*Server.Io, WriteDirtySessions);
     Server.Dirty.push_back(std::move(self));
+  }
+
+  // Ends a handler's batch: its sessions' messages leave now.
+  static void BatchEnd() {
+    --Server.Batching;
+    WriteDirtySessions();
   }
 
   static void WriteDirtySessions() {
@@ -529,6 +548,8 @@ void Session::Leave() {
     room->Phase = RoomPhase::Paused;
     room->PausedAtUs = NowUs();
     room->MissingSeat = seat;
+    if (std::find(Server.PausedRooms.begin(), Server.PausedRooms.end(), room->Code) == Server.PausedRooms.end())
+      Server.PausedRooms.push_back(room->Code);
     Broadcast(*room, TextOf(MessageKind::Wait, "player " + std::to_string(seat) + " is gone; the seat is kept for " + std::to_string(Server.Options.RejoinUs / 1000000) + " s"));
   } else if (room->Phase == RoomPhase::Paused) {
     EndMatch(*room, "both players are gone");
@@ -591,6 +612,7 @@ void Session::Take(std::string_view text) {
       answer.Code = code;
       answer.Token = made->Tokens[0];
       Server.Rooms.emplace(code, std::move(made));
+      Server.MadeRooms.emplace_back(now, code);
       Send(EncodeMessage(answer));
       // Every peer computes the computer's moves alike: the match needs no friend to start.
       if (made_room.ComputerInSeat2) StartMatch(made_room);
@@ -705,6 +727,7 @@ void TickRooms(asio::steady_timer& timer) {
   // A copy, as a member's close may end a room on the way (its record stays until the turn's end).
   static std::vector<Room*> slice;
   slice = SliceRooms[Server.SliceNow];
+  ++Server.Batching;
   for (Room* playing : slice) {
     Room& room = *playing;
     if (room.Phase != RoomPhase::Playing) continue;
@@ -720,19 +743,25 @@ void TickRooms(asio::steady_timer& timer) {
   std::vector<std::string> idle;
   const bool scan = now - Server.ScannedUs >= 1000000;
   if (scan) Server.ScannedUs = now;
-  for (auto& [code, owned] : Server.Rooms) {
-    if (!scan) break;
-    Room& room = *owned;
-    switch (room.Phase) {
-      case RoomPhase::Playing: break;
-      case RoomPhase::Paused:
-        if (now - room.PausedAtUs > Server.Options.RejoinUs) ending.push_back(&room);
-        break;
-      case RoomPhase::WaitingForGuest:
-        if (now - room.CreatedUs > Server.Options.IdleRoomUs) idle.push_back(code);
-        break;
-      case RoomPhase::Over: break;
+  // A paused room that went on, ended or was freed since leaves the list.
+  for (size_t i = 0; scan && i < Server.PausedRooms.size();) {
+    const auto found = Server.Rooms.find(Server.PausedRooms[i]);
+    if (found == Server.Rooms.end() || found->second->Phase != RoomPhase::Paused) {
+      Server.PausedRooms[i] = std::move(Server.PausedRooms.back());
+      Server.PausedRooms.pop_back();
+      continue;
     }
+    if (now - found->second->PausedAtUs > Server.Options.RejoinUs) ending.push_back(found->second.get());
+    ++i;
+  }
+  // Only the rooms made longer ago than the wait can have waited too long for their friend.
+  while (scan && !Server.MadeRooms.empty() && now - Server.MadeRooms.front().first > Server.Options.IdleRoomUs) {
+    const auto [created, code] = std::move(Server.MadeRooms.front());
+    Server.MadeRooms.pop_front();
+    const auto found = Server.Rooms.find(code);
+    if (found != Server.Rooms.end() && found->second->Phase == RoomPhase::WaitingForGuest &&
+        found->second->CreatedUs == created)
+      idle.push_back(code);
   }
   for (Room* room : ending) EndMatch(*room, "player " + std::to_string(room->MissingSeat) + " did not come back");
   for (const std::string& code : idle) {
@@ -745,6 +774,7 @@ void TickRooms(asio::steady_timer& timer) {
     }
     FreeRoom(code);
   }
+  Session::BatchEnd();
   Server.SliceNow = (Server.SliceNow + 1) % HorizonSlices;
   timer.expires_after(std::chrono::microseconds(Server.Options.HorizonPeriodUs / HorizonSlices));
   timer.async_wait([&timer](beast::error_code error) {
@@ -828,5 +858,7 @@ bool RunGameServer(const ServerOptions& options, std::string& error) {
   Server.Dirty.clear();
   for (std::vector<Room*>& slice : SliceRooms) slice.clear();
   Server.Rooms.clear();
+  Server.MadeRooms.clear();
+  Server.PausedRooms.clear();
   return true;
 }
