@@ -14,6 +14,7 @@
 #include "computer/head_motion.h"
 #include "computer/move_search.h"
 #include "computer/territory.h"
+#include "computer_round.h"
 #include "game_fixture.h"
 #include "geometry/rotation.h"
 #include "geometry/view_orientation.h"
@@ -68,16 +69,7 @@ class ComputerPlayer : public ::testing::Test {
   void TearDown() override { ResetPlatformCore(); }
 
   static void StartRoundAt(int16_t arena, int16_t ball) {
-    OpenQuietSurface();
-    AllocateBuffers();
-    UseSizes(arena, ball);
-    for (int p = 0; p < 2; ++p) {
-      Motion[p] = {StepAngle, 0.0};
-      WarpRequest[p] = false;
-    }
-    CrashState = Playing;
-    ComputerSeed = 7;
-    PrepareComputerPlayers();
+    StartComputerRound(arena, ball, 7);
   }
 
 };

@@ -9,6 +9,7 @@
 #include "computer/move_search.h"
 #include "computer/sample_grid.h"
 #include "computer/small_arena.h"
+#include "computer_round.h"
 #include "game_fixture.h"
 #include "match/player_step.h"
 #include "platform/backend.h"
@@ -20,17 +21,8 @@ int FirstOfEqual(int) { return 0; }
 
 // A round at the sizes, both players hard, played for moves moves of both together.
 void PlayHardRoundTo(int16_t arena, int16_t ball, int moves) {
-  OpenQuietSurface();
-  AllocateBuffers();
-  UseSizes(arena, ball);
-  for (int p = 0; p < 2; ++p) {
-    Motion[p] = {StepAngle, 0.0};
-    WarpRequest[p] = false;
-    ComputerLevels[p] = ComputerLevel::Hard;
-  }
-  CrashState = Playing;
-  ComputerSeed = 3;
-  PrepareComputerPlayers();
+  ComputerLevels[0] = ComputerLevels[1] = ComputerLevel::Hard;
+  StartComputerRound(arena, ball, 3);
   for (uint8_t mover = 0; BallCount < moves && CrashState == Playing; mover = static_cast<uint8_t>(1 - mover)) {
     const ComputerDecision decision = DecideComputerMove(mover);
     Motion[mover] = MotionOf(decision.Move.Towards);
