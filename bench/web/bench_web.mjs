@@ -29,7 +29,8 @@ function serve(folder) {
 function siteSize() {
   let raw = 0, gzip = 0, brotli = 0;
   const files = {};
-  for (const name of fs.readdirSync(site)) {
+  // The site's own files: their .gz and .br beside them are what a server sends, not more files.
+  for (const name of fs.readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n))) {
     const bytes = fs.readFileSync(path.join(site, name));
     const g = gzipSync(bytes, { level: 9 }).length;
     const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
