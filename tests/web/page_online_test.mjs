@@ -88,8 +88,6 @@ async function finalDifference(page, expected) {
 test('a page hosts a headless peer and sends its keys, a page follows the link and watches, and both end as the recording', async () => {
   // The host's choices on its address are the match's.
   const host = await openGame(browser, url, { query: '?colours=distinct' });
-  const hostSent = [];
-  host.page.on('websocket', (socket) => socket.on('framesent', (frame) => hostSent.push(...String(frame.payload).split('\n'))));
   await host.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url.replace(/\/$/, '') });
   await host.page.waitForFunction(() => window.zoltPage && window.zoltPage.online);
   await host.page.click('#online');
@@ -114,8 +112,6 @@ test('a page hosts a headless peer and sends its keys, a page follows the link a
   await host.page.focus('#screen');
   await host.page.keyboard.press('Enter');
   await host.page.waitForFunction(() => window.zoltPage.online.state.keys.some((key) => key.seat === 1), null, { timeout: WaitMs });
-  // Its game waited for a key on the setup screen, which the server was told: no horizon needed.
-  assert.ok(hostSent.includes('idle'), hostSent.join(' | '));
 
   // A link with the code after # joins; both seats are taken, so the page watches, and catches up.
   const watcher = await openGame(browser, url, { query: `#room=${code}` });

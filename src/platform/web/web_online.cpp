@@ -26,7 +26,6 @@ struct PageOnlineState {
   LockstepPace Pace;
   bool HorizonCame;  // a horizon was taken, not yet told to the pace
   uint64_t SentKeys;
-  bool IdleSent;  // the server was told the game waits for a key, and no key came since
   uint64_t Moves;
   std::string Hashes;  // the hash messages not yet sent, a line each
   size_t HashLines;
@@ -72,7 +71,6 @@ void TakeMessage(const std::string& text) {
     case MessageKind::At:
       if (!AcceptLockstepKey(Online.Log, m.Key)) return Stop("the server sent a key out of order");
       PacedAddKey(m.Key);
-      Online.IdleSent = false;
       return;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Online.Log, m.TimeUs)) return Stop("the server's horizon went back");
@@ -125,19 +123,8 @@ void WaitForMore() {
 }
 
 // The game waits for a key alone: the seat's keys typed meanwhile go now (the host of a room
-// against the computer has no other seat's key to end the wait). Without one, the server is
-// told the game needs no horizon until the next key (as the window tells it); after a key of its
-// own the seat waits for that key's answer instead, so that the server never holds an idle that
-// came behind the key.
-void NoteKeyWait() {
-  const uint64_t sent = Online.SentKeys;
-  SendOwnKeys();
-  if (!PageOnlineSeat() || Online.Ended || Online.IdleSent || Online.SentKeys != sent) return;
-  Online.IdleSent = true;
-  OnlineMessage m;
-  m.Kind = MessageKind::Idle;
-  Send(m);
-}
+// against the computer has no other seat's key to end the wait).
+void NoteKeyWait() { SendOwnKeys(); }
 
 constexpr PacedGate OnlineGate{LimitUs, WaitForMore, NoteKeyWait};
 
