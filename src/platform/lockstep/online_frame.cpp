@@ -1,4 +1,5 @@
-// The frames of several messages: parted at "\n", every line checked against the caps.
+// The frames of several messages: parted at "\n", every line checked against the caps; a
+// seat's hashes batched into frames.
 #include "platform/lockstep/online_frame.h"
 
 bool SplitFrame(std::string_view frame, std::vector<std::string_view>& lines, std::string& error) {
@@ -31,4 +32,23 @@ bool AddToFrame(std::string& frame, size_t& lines, std::string_view message) {
   frame += message;
   ++lines;
   return true;
+}
+
+void SendBatchedHashes(HashBatch& batch, FrameSender send) {
+  if (batch.Lines == 0) return;
+  send(batch.Frame);
+  batch.Frame.clear();
+  batch.Lines = 0;
+}
+
+void SendAfterHashes(HashBatch& batch, std::string_view message, FrameSender send) {
+  if (batch.Lines > 0 && AddToFrame(batch.Frame, batch.Lines, message)) return SendBatchedHashes(batch, send);
+  SendBatchedHashes(batch, send);
+  send(message);
+}
+
+void BatchHash(HashBatch& batch, std::string_view hash, int64_t now_us, FrameSender send) {
+  if (batch.Lines == 0) batch.FirstUs = now_us;
+  AddToFrame(batch.Frame, batch.Lines, hash);
+  if (batch.Lines >= HashBatchLines || now_us - batch.FirstUs >= HashBatchWaitUs) SendBatchedHashes(batch, send);
 }

@@ -31,8 +31,6 @@ constexpr auto StallTime = std::chrono::microseconds(150000);
 constexpr auto PingInterval = std::chrono::seconds(1);
 // A seat's hashes wait to leave together, in one frame: up to this many, or this much match time
 // after the first, or until the seat's next other message, which they go before.
-constexpr size_t HashBatch = 4;
-constexpr int64_t HashWaitUs = 250000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -74,9 +72,7 @@ struct PeerState {
   bool PingAnswered;
   SteadyClock::time_point PingSent;
   std::vector<int64_t> RoundTripsUs;
-  std::string Hashes;      // the hash messages not yet sent, a line each
-  size_t HashLines;
-  int64_t FirstHashUs;     // the clock's time at the first of them
+  HashBatch Hashes;        // on the match's clock
   std::string LaterEnd;    // the server's end, taken once the game needs more than it has
   // The latest horizon message and when it came, for the match's time a seat types at.
   int64_t LastHorizonUs;
@@ -100,23 +96,10 @@ const char* ProgramName() { return Peer.Clock.Program != nullptr ? Peer.Clock.Pr
   Halt(MatchEndedStatus);
 }
 
-void SendHashes() {
-  if (Peer.HashLines == 0) return;
-  SendOnlineText(Peer.Hashes);
-  Peer.Hashes.clear();
-  Peer.HashLines = 0;
-}
+void SendFrame(std::string_view frame) { SendOnlineText(frame); }
 
 // Sends a message, after the hashes waiting and in one frame with them.
-void Send(const OnlineMessage& message) {
-  const std::string text = EncodeMessage(message);
-  if (Peer.HashLines == 0 || !AddToFrame(Peer.Hashes, Peer.HashLines, text)) {
-    SendHashes();
-    SendOnlineText(text);
-    return;
-  }
-  SendHashes();
-}
+void Send(const OnlineMessage& message) { SendAfterHashes(Peer.Hashes, EncodeMessage(message), SendFrame); }
 
 // A message from the server during the match.
 void TakeMessage(const std::string& text) {
@@ -188,8 +171,7 @@ void TakeMessage(const std::string& text) {
       Peer.ServerWait.clear();
       std::fprintf(stderr, "seat %d %s\n", m.SeatNumber, m.Token.c_str());
       // The hashes waiting for their frame are among those kept: they go now, once.
-      Peer.Hashes.clear();
-      Peer.HashLines = 0;
+      Peer.Hashes = HashBatch{};
       for (const std::string& hash : Peer.SentHashes) SendOnlineText(hash);
       break;
     default: break;
@@ -490,9 +472,7 @@ void NoteOnlineFrame() {
   Peer.SentHashes.push_back(text);
   if (Peer.SentHashes.size() > KeptHashes) Peer.SentHashes.pop_front();
   if (Peer.Moves == Peer.DropMove) return CloseOnlineLink();
-  if (Peer.HashLines == 0) Peer.FirstHashUs = Peer.Clock.NowUs();
-  AddToFrame(Peer.Hashes, Peer.HashLines, text);
-  if (Peer.HashLines >= HashBatch || Peer.Clock.NowUs() - Peer.FirstHashUs >= HashWaitUs) SendHashes();
+  BatchHash(Peer.Hashes, text, Peer.Clock.NowUs(), SendFrame);
 }
 
 void FinishOnlinePeer() {

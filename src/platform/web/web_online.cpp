@@ -27,36 +27,17 @@ struct PageOnlineState {
   bool HorizonCame;  // a horizon was taken, not yet told to the pace
   uint64_t SentKeys;
   uint64_t Moves;
-  std::string Hashes;  // the hash messages not yet sent, a line each
-  size_t HashLines;
-  double FirstHashMs;  // the page's time at the first of them
+  HashBatch Hashes;  // on the page's clock
 };
-
-// A seat's hashes leave together, as zolt2-script's peer sends them: up to this many in one
-// frame, or this long after the first, or in front of the seat's next other message.
-constexpr size_t HashBatch = 4;
-constexpr double HashWaitMs = 250;
 
 PageOnlineState Online;
 
 double PageClockMs() { return zolt_page_now_ms(); }
 
-void SendText(const std::string& text) { zolt_page_online_send(text.data(), static_cast<int>(text.size())); }
+void SendText(std::string_view text) { zolt_page_online_send(text.data(), static_cast<int>(text.size())); }
 
-void SendHashes() {
-  if (Online.HashLines == 0) return;
-  SendText(Online.Hashes);
-  Online.Hashes.clear();
-  Online.HashLines = 0;
-}
-
-// Sends a message, after the hashes waiting and in one frame with them.
-void Send(const OnlineMessage& message) {
-  const std::string text = EncodeMessage(message);
-  if (Online.HashLines > 0 && AddToFrame(Online.Hashes, Online.HashLines, text)) return SendHashes();
-  SendHashes();
-  SendText(text);
-}
+// Sends a message, after the hashes waiting and in one frame with them (as zolt2-script's peer).
+void Send(const OnlineMessage& message) { SendAfterHashes(Online.Hashes, EncodeMessage(message), SendText); }
 
 void Stop(const std::string& why) {
   std::fprintf(stderr, "The online match stopped: %s\n", why.c_str());
@@ -166,9 +147,7 @@ void PageOnlineNoteFrame() {
   m.Kind = MessageKind::Hash;
   m.Number = Online.Moves;
   m.Hash = hash;
-  if (Online.HashLines == 0) Online.FirstHashMs = PageClockMs();
-  AddToFrame(Online.Hashes, Online.HashLines, EncodeMessage(m));
-  if (Online.HashLines >= HashBatch || PageClockMs() - Online.FirstHashMs >= HashWaitMs) SendHashes();
+  BatchHash(Online.Hashes, EncodeMessage(m), static_cast<int64_t>(PageClockMs() * 1000), SendText);
 }
 
 void PageOnlineEnd() {

@@ -1,6 +1,9 @@
 // The messages read back as written, and every malformed text refused.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
 
@@ -158,6 +161,33 @@ TEST(OnlineFrame, AFrameTakesMessagesUpToItsCapsAndPartsBackIntoThem) {
   std::string error;
   EXPECT_FALSE(SplitFrame(frame, parts, error));
   EXPECT_EQ(error, "a message over 256 bytes");
+}
+
+std::vector<std::string> SentFrames;
+void NoteSentFrame(std::string_view frame) { SentFrames.emplace_back(frame); }
+
+// A seat's hashes go four to a frame, or a while after the first, or in one frame with the
+// seat's next other message; a message with no hash waiting goes alone.
+TEST(OnlineFrame, ASeatsHashesLeaveTogether) {
+  const struct {
+    std::vector<std::pair<std::string, int64_t>> Hashes;  // each with its clock's time
+    std::string Message;                                  // sent after them, if any
+    std::vector<std::string> Frames;
+  } cases[] = {
+      {{{"h1", 0}, {"h2", 10}, {"h3", 20}}, "", {}},
+      {{{"h1", 0}, {"h2", 10}, {"h3", 20}, {"h4", 30}, {"h5", 40}}, "", {"h1\nh2\nh3\nh4"}},
+      {{{"h1", 0}, {"h2", HashBatchWaitUs - 1}}, "", {}},
+      {{{"h1", 0}, {"h2", HashBatchWaitUs}, {"h3", HashBatchWaitUs}}, "", {"h1\nh2"}},
+      {{{"h1", 0}, {"h2", 10}}, "key 1 o 13", {"h1\nh2\nkey 1 o 13"}},
+      {{}, "done", {"done"}},
+  };
+  for (const auto& c : cases) {
+    SentFrames.clear();
+    HashBatch batch;
+    for (const auto& [hash, at_us] : c.Hashes) BatchHash(batch, hash, at_us, NoteSentFrame);
+    if (!c.Message.empty()) SendAfterHashes(batch, c.Message, NoteSentFrame);
+    EXPECT_EQ(SentFrames, c.Frames) << c.Hashes.size() << " hashes, then \"" << c.Message << '"';
+  }
 }
 
 }  // namespace
