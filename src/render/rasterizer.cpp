@@ -65,15 +65,21 @@ void SplatBallKeys(const SpriteColumns& sprite, Placement at, uint8_t bank) {
   }
 }
 
+// The sprite's columns i and rows j that fall inside the view at the ball's place.
+struct SpriteClip {
+  int FirstI, EndI, FirstJ, EndJ;
+};
+SpriteClip ClipToView(const SpriteColumns& sprite, Placement at) {
+  return {std::max(0, -at.X0), std::min<int>(sprite.Side, ViewSize - at.X0), std::max(0, -at.Y0),
+          std::min<int>(sprite.Side, ViewSize - at.Y0)};
+}
+
 // The same pixel by pixel, clipped to the view, for a ball off the sphere: such a ball cannot
 // arise in a match, but it must not write outside the buffers.
 void SplatBallKeysClipped(const SpriteColumns& sprite, Placement at, uint8_t bank) {
-  const int first_i = std::max(0, -at.X0);
-  const int end_i = std::min<int>(sprite.Side, ViewSize - at.X0);
-  const int first_j = std::max(0, -at.Y0);
-  const int end_j = std::min<int>(sprite.Side, ViewSize - at.Y0);
-  for (int i = first_i; i < end_i; ++i) {
-    for (int j = first_j; j < end_j; ++j) {
+  const SpriteClip clip = ClipToView(sprite, at);
+  for (int i = clip.FirstI; i < clip.EndI; ++i) {
+    for (int j = clip.FirstJ; j < clip.EndJ; ++j) {
       const int shade = sprite.Shade[i][j];
       const int d = sprite.Relief[i][j] + at.Zb;
       uint16_t& key = ViewKeys[ViewSize * (at.X0 + i) + at.Y0 + j];
@@ -135,12 +141,9 @@ bool UseWideWindows = HasWideWindows();
 // The same sprite pixel by pixel, clipped to the view, for a ball off the sphere or a colour
 // beyond the keys: neither can arise in a match, but must not write outside the buffers.
 void SplatBallClipped(const SpriteColumns& sprite, Placement at, uint8_t bank, uint8_t* depth_map) {
-  const int first_i = std::max(0, -at.X0);
-  const int end_i = std::min<int>(sprite.Side, ViewSize - at.X0);
-  const int first_j = std::max(0, -at.Y0);
-  const int end_j = std::min<int>(sprite.Side, ViewSize - at.Y0);
-  for (int i = first_i; i < end_i; ++i) {
-    for (int j = first_j; j < end_j; ++j) {
+  const SpriteClip clip = ClipToView(sprite, at);
+  for (int i = clip.FirstI; i < clip.EndI; ++i) {
+    for (int j = clip.FirstJ; j < clip.EndJ; ++j) {
       const int shade = sprite.Shade[i][j];
       const int d = sprite.Relief[i][j] + at.Zb;
       const int pixel = ViewSize * (at.X0 + i) + at.Y0 + j;
