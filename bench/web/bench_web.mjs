@@ -78,23 +78,56 @@ async function idleSetup(url) {
   return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
 }
 
+// Space (which starts the sound), then the setup screen once the title has faded into it.
+async function reachSetup(page) {
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.zoltPage && window.zoltPage.started && window.zoltPage.soundStarted &&
+    window.zoltPage.now && window.zoltPage.now() > 3200, null, { timeout: 60000 });
+}
+
 // The CPU of every Chromium process over PLAY_SECONDS of a match of the computer against itself.
 async function computerMatch(url) {
   const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
   const cdp = await browser.newBrowserCDPSession();
   await page.goto(url + '?computer=both&level=hard');
-  await page.keyboard.press('Space');
-  await page.waitForTimeout(1600);
+  await reachSetup(page);
   await page.keyboard.press('Enter');
   const before = await cpuTimes(cdp);
+  const frames = await page.evaluate(() => window.zoltPage.frames);
   const start = Date.now();
   await page.waitForTimeout(Number(playArg) * 1000);
   const seconds = (Date.now() - start) / 1000;
   const after = await cpuTimes(cdp);
   const { share, total } = cpuShares(before, after, seconds);
   const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
+  const shown = (await page.evaluate(() => window.zoltPage.frames)) - frames;
   await page.close();
-  return { seconds, moves, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+  return { seconds, moves, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+}
+
+// The CPU of every Chromium process over PLAY_SECONDS of frames_floor.html showing as many frames
+// a second as the match did, with its sound and gamepad listener: what Chromium itself takes to
+// show them, the floor under the game's page.
+async function framesFloor(framesPerSecond) {
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const { url, server } = await serve(here);
+  const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(`${url}frames_floor.html?fps=${framesPerSecond}`);
+  await page.mouse.click(2, 2);
+  await page.evaluate(() => window.startSound());
+  await page.waitForFunction(() => window.framesShown > 10);
+  const before = await cpuTimes(cdp);
+  const frames = await page.evaluate(() => window.framesShown);
+  const start = Date.now();
+  await page.waitForTimeout(Number(playArg) * 1000);
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  const { share, total } = cpuShares(before, after, seconds);
+  const shown = (await page.evaluate(() => window.framesShown)) - frames;
+  await page.close();
+  server.close();
+  return { seconds, framesPerSecond, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
 }
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--headless=new'] });
@@ -127,8 +160,7 @@ const results = { size: siteSize() };
   const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
   const cdp = await browser.newBrowserCDPSession();
   await page.goto(url);
-  await page.keyboard.press('Space');
-  await page.waitForTimeout(1600);
+  await reachSetup(page);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   const before = await cpuTimes(cdp);
@@ -148,6 +180,8 @@ const results = { size: siteSize() };
 
   // The computer against the computer for as long, no keys pressed after the start.
   results.computerPlay = await computerMatch(url);
+  const match = results.computerPlay;
+  results.framesFloor = await framesFloor(Math.max(1, Math.round(match.framesShown / match.seconds)));
   // The setup screen left alone for as long.
   results.idleSetup = await idleSetup(url);
   server.close();
