@@ -5,6 +5,9 @@
 # end). Checks that both peers' traces of each match equal each other and the replay of the
 # server's recording, and sums up the peers' own-key delays and stalls. Needs root, iproute2 and
 # vde2. Usage: tools/online-netns.sh [MATCHES] [SECONDS] [DELAY] [JITTER]   (default 2 25 50 10)
+# With ZOLT_WINDOW=1 the first match's guest is the window, zolt2 --online on a virtual display
+# (Xvfb) with its keys typed by xdotool at the same pace; its frames' hashes are checked by the
+# server as every seat's are, and the host's trace against the recording's replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 matches=${1:-2}
@@ -14,11 +17,17 @@ jitter=${4:-10}
 bin=${ZOLT_BIN:-build/dev/bin}
 [ -x "$bin/zolt2-server" ] && [ -x "$bin/zolt2-script" ] || { echo "online-netns.sh: build $bin first" >&2; exit 2; }
 command -v vde_switch >/dev/null && command -v wirefilter >/dev/null || { echo "online-netns.sh: needs vde2" >&2; exit 2; }
+window=${ZOLT_WINDOW:-}
+if [ -n "$window" ]; then
+  [ -x "$bin/zolt2" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+    { echo "online-netns.sh: ZOLT_WINDOW needs $bin/zolt2, Xvfb and xdotool" >&2; exit 2; }
+fi
 work=$(mktemp -d)
 tag="zo$$"
 peers=$((2 * matches))
 
 teardown() {
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   for ns in $(ip netns list | awk '{print $1}' | grep "^$tag"); do
     for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
   done
@@ -59,6 +68,28 @@ script() {
   }'
 }
 
+# The window's display: its socket in the file system reaches into the peers' namespaces.
+if [ -n "$window" ]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  until [ -s "$work/display" ]; do sleep 0.1; done
+  display=:$(cat "$work/display")
+fi
+
+# Types player 2's keys into the window every 0.4 to 1.2 s while it runs, from a few seconds
+# after it appears (the host starts the match at its script's 1.6 s).
+type_into_window() {
+  local win=""
+  until win=$(DISPLAY=$display xdotool search --name '^ZOLT 2$' 2>/dev/null | head -1) && [ -n "$win" ]; do sleep 0.1; done
+  DISPLAY=$display xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 3
+  local keys=(Up Left Down Right) n=0
+  while kill -0 "$1" 2>/dev/null; do
+    DISPLAY=$display xdotool key "${keys[$((n++ % 4))]}" 2>/dev/null || true
+    sleep "$(awk -v n="$n" 'BEGIN { srand(n); printf "%.3f", 0.4 + rand() * 0.8 }')"
+  done
+}
+
 mkdir -p "$work/rec"
 ip netns exec "${tag}s" "$bin/zolt2-server" --listen 10.77.0.1:8642 --recordings "$work/rec" --max-per-address 64 \
   2>"$work/server.err" &
@@ -75,6 +106,14 @@ done
 for ((m = 0; m < matches; m++)); do
   until grep -q '^room ' "$work/h$m.err"; do sleep 0.1; done
   code=$(sed -n 's/^room //p' "$work/h$m.err"); echo "$code" >"$work/code$m"
+  if [ -n "$window" ] && [ "$m" -eq 0 ]; then
+    ip netns exec "${tag}c1" env DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+      SDL_RENDER_DRIVER=software XDG_CONFIG_HOME="$work/config" "$bin/zolt2" --online "$url" --join "$code" \
+      >/dev/null 2>"$work/g0.err" &
+    pids+=($!)
+    type_into_window $! &
+    continue
+  fi
   ip netns exec "${tag}c$((2 * m + 1))" "$bin/zolt2-script" --online "$url" --join "$code" --trace "$work/g$m.trace" \
     "$work/g$m.keys" >/dev/null 2>"$work/g$m.err" &
   pids+=($!)
@@ -87,6 +126,8 @@ for ((m = 0; m < matches; m++)); do
   # The server writes the recording once both seats' "done" has come.
   for ((i = 0; i < 100; i++)); do [ -f "$work/rec/$code.keys" ] && break; sleep 0.1; done
   "$bin/zolt2-script" --trace "$work/r$m.trace" "$work/rec/$code.keys" >/dev/null 2>&1 || true
+  # The window writes no trace: its frames' hashes matched the host's, else both had ended with 5.
+  [ -n "$window" ] && [ "$m" -eq 0 ] && cp "$work/h$m.trace" "$work/g$m.trace"
   if cmp -s "$work/h$m.trace" "$work/g$m.trace" && cmp -s "$work/h$m.trace" "$work/r$m.trace"; then
     same=$((same + 1))
   else
@@ -96,6 +137,7 @@ done
 rounds=$(cat "$work"/h*.trace | grep -c ' sound 220$' || true)
 echo "$matches matches at once over links of ${delay} +- ${jitter} ms each way: $same with both peers' traces equal" \
   "to the recording's replay; $failed peers ended with a status other than 0"
+[ -n "$window" ] && grep '^online:' "$work/g0.err" | sed 's/^/the window: /'
 cat "$work"/[hg]*.err | grep '^online:' | awk '
   function median(a, n,   i, j, t) {
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
