@@ -8,6 +8,7 @@
 #include "platform/clock/paced_clock.h"
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/online/online_peer.h"
+#include "platform/sdl/events.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/pause.h"
@@ -15,12 +16,14 @@
 
 namespace {
 
-// A wait for the server takes its messages this long at most at a time, then the window's events.
+// Where the window cannot wait on its connections, a wait for the server takes its messages this
+// long at most at a time, then the window's events.
 constexpr int ReceiveMs = 5;
 
 struct OnlineSeatState {
   OnlinePeerOptions Options;
   void (*KeepAlive)();
+  void (*AwaitWindowOrServer)();
   std::string RoomLine;  // "room CODE"
   std::string Link;
   std::string Shown;     // the note over the picture now
@@ -69,8 +72,18 @@ void BetweenMessages() {
   Seat.KeepAlive();
 }
 
+// How long the next receive of a wait for the server may take. Where the window waits on its
+// connection to the window system, it first sleeps on that and the server's connection together
+// until either has something (or a frame or note is due), so the receive need not wait at all
+// and the wait wakes for what comes, not every few milliseconds.
+int ReceiveWaitMs() {
+  if (!EventsWaitOnDescriptors()) return ReceiveMs;
+  Seat.AwaitWindowOrServer();
+  return 0;
+}
+
 void WaitForMore() {
-  AwaitOnlineChange(OnlineLimitUs, [] { return ReceiveMs; }, BetweenMessages);
+  AwaitOnlineChange(OnlineLimitUs, ReceiveWaitMs, BetweenMessages);
   ShowNote();
 }
 
@@ -105,8 +118,10 @@ std::string OnlineRoomLink(const std::string& url, const std::string& code) {
   return (secure ? "https://" : "http://") + url.substr(host, path - host) + "/?room=" + code;
 }
 
-bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std::string& error) {
+bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), void (*await_window_or_server)(),
+                     std::string& error) {
   Seat.KeepAlive = keep_alive;
+  Seat.AwaitWindowOrServer = await_window_or_server;
   // A window's seat whose connection drops tries to take the seat again while the server keeps it.
   Seat.Options.RejoinOnDrop = true;
   if (!JoinOnlineMatch(Seat.Options, words, error)) return false;

@@ -28,8 +28,11 @@ bool OnlineSeatWatching();
 // Hosts or joins (printing "room CODE" and the seat on standard error), then starts the paced
 // clock as a replay of the match's keys under its horizon. words: the host's run options, which
 // become the match's; a joining seat's are set to the match's. keep_alive: the back end's pass
-// over its events and frames, run while the match waits. False with error set (one line).
-bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), std::string& error);
+// over its events and frames, run while the match waits; await_window_or_server: its sleep until
+// an event, a message from the server, or a frame or note of its own is due (where the events are
+// waited for on descriptors). False with error set (one line).
+bool StartOnlineSeat(std::vector<std::string>& words, void (*keep_alive)(), void (*await_window_or_server)(),
+                     std::string& error);
 // The room's link for a friend to join by (http://HOST:PORT/?room=CODE), from the server's URL.
 std::string OnlineRoomLink(const std::string& url, const std::string& code);
 // Takes the server's messages that have come (nothing when not online), as the window takes its

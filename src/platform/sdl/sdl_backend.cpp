@@ -69,6 +69,10 @@ SteadyTime WakeTime(SteadyTime limit) {
   return limit;
 }
 
+// A wait of the online seat for the server: until an event or a message comes, or a frame or a
+// note is due; at most a tenth of a second, for the seat's own note of what the match waits for.
+void AwaitWindowOrServer() { EventsWait(WakeTime(Clock::now() + std::chrono::milliseconds(100))); }
+
 // While paused: keeps the window alive (events, frames) and returns when the game goes on.
 void HoldWhilePaused() {
   if (!PauseActive() || Backend.HoldingPause) return;
@@ -277,7 +281,7 @@ const PlatformBackend SdlBackend = {
 }  // namespace
 
 bool StartSdlOnline(std::vector<std::string>& words, std::string& error) {
-  return StartOnlineSeat(words, KeepWindowAlive, error);
+  return StartOnlineSeat(words, KeepWindowAlive, AwaitWindowOrServer, error);
 }
 
 void StartSdlBackend() {
