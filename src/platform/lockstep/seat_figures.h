@@ -4,23 +4,37 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <cstdio>
 
 // A wait of the started match for the horizon longer than this (real time) is a stall.
 inline constexpr int64_t StallUs = 150000;
 // A seat measures its round trip with a ping this often (real time), one at a time.
 inline constexpr int64_t PingIntervalUs = 1000000;
 
+// The figures hold the delays of the match's first this many own keys and its first this many
+// round trips (over half an hour of keys at one a second, and of pings), in fixed room: no
+// library container, whose code the page would download.
+inline constexpr size_t SeatFiguresKept = 2048;
+// How many of a seat's latest keys sent are told apart while they have not come back (the server
+// takes no more than 60 of a seat's keys at once); one that comes back later counts for nothing.
+inline constexpr size_t SeatKeysInFlight = 64;
+
+// Values in µs, the first SeatFiguresKept of them.
+struct SeatValues {
+  int64_t Us[SeatFiguresKept] = {};
+  size_t Count = 0;
+};
+
 struct SeatFigures {
-  std::vector<int64_t> TypedUs;  // each own key's typing time, by its sequence number less one
-  uint64_t NextTaken = 1;        // the lowest sequence number whose key may still come back
-  std::vector<int64_t> DelaysUs;
+  int64_t TypedUs[SeatKeysInFlight] = {};  // the latest own keys' typing times, by sequence number
+  uint64_t SentKeys = 0;
+  uint64_t NextTaken = 1;  // the lowest sequence number whose key may still come back
+  SeatValues Delays;
   int Stalls = 0;
   uint64_t Pings = 0;  // pings sent; the last one's answer is awaited until it comes
   bool PingAnswered = false;
   int64_t PingSentUs = 0;
-  std::vector<int64_t> RoundTripsUs;
+  SeatValues RoundTrips;
 };
 
 // An own key typed at match time typed_us is sent: returns its sequence number (from 1), which
@@ -46,7 +60,9 @@ struct SeatSummary {
   int Stalls;
   double RoundTripMedianMs;
 };
-SeatSummary SumUpSeat(const SeatFigures& figures);
-// The summary's line, as every seat gives it at its end (without a newline): "online: N own keys,
-// delay median X ms, max Y ms; S stalls; round trip median Z ms".
-std::string SeatSummaryLine(const SeatSummary& summary);
+// Sums up the figures at the seat's end; the delays and round trips kept are sorted here.
+SeatSummary SumUpSeat(SeatFigures& figures);
+// Writes the summary's line to out (standard error, at every seat's end): "online: N own keys,
+// delay median X ms, max Y ms; S stalls; round trip median Z ms" and a newline. The page reads
+// its own from there.
+void PrintSeatSummary(const SeatSummary& summary, std::FILE* out);

@@ -455,7 +455,7 @@ void FinishOnlinePeer() {
   if (!Peer.Options.SaveRecordingPath.empty()) SaveRecording();
   CloseOnlineLink();
   if (!Peer.Seat) return;
-  std::fprintf(stderr, "%s\n", SeatSummaryLine(SumUpSeat(Peer.Figures)).c_str());
+  PrintSeatSummary(SumUpSeat(Peer.Figures), stderr);
 }
 
 const std::string& OnlineRecordingFault() { return Peer.RecordingFault; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/lockstep/seat_figures.h"
@@ -48,15 +51,46 @@ TEST(SeatFigures, StallsAndRoundTripsFollowTheirRules) {
   NotePong(figures, 2, 6001000);
   ASSERT_TRUE(TakeDuePing(figures, 7500000, number));
   NotePong(figures, 3, 7507000);
-  EXPECT_EQ(figures.RoundTripsUs, (std::vector<int64_t>{3000, 1000, 7000}));
+  ASSERT_EQ(figures.RoundTrips.Count, 3U);
+  EXPECT_EQ(std::vector<int64_t>(figures.RoundTrips.Us, figures.RoundTrips.Us + 3), (std::vector<int64_t>{3000, 1000, 7000}));
   EXPECT_DOUBLE_EQ(SumUpSeat(figures).RoundTripMedianMs, 3.0);
 }
 
+// The figures keep their room: a key that comes back after SeatKeysInFlight later ones were sent
+// counts for nothing (its typing time is no longer told apart), and past SeatFiguresKept keys
+// the first ones' figures stand.
+TEST(SeatFigures, TheFiguresKeepTheirRoom) {
+  SeatFigures figures;
+  for (size_t i = 0; i <= SeatKeysInFlight; ++i) NoteOwnKeySent(figures, int64_t(i) * 1000);
+  NoteOwnKeyTaken(figures, 1, 500000);
+  NoteOwnKeyTaken(figures, 2, 500000);
+  ASSERT_EQ(figures.Delays.Count, 1U);
+  EXPECT_EQ(figures.Delays.Us[0], 499000);
+  for (size_t i = 0; i < SeatFiguresKept + 5; ++i) {
+    const uint64_t seq = NoteOwnKeySent(figures, 1000000 + int64_t(i));
+    NoteOwnKeyTaken(figures, seq, 1000000 + int64_t(i) + (i < SeatFiguresKept ? 7000 : 900000));
+  }
+  const SeatSummary summary = SumUpSeat(figures);
+  EXPECT_EQ(summary.OwnKeys, SeatFiguresKept);
+  EXPECT_DOUBLE_EQ(summary.DelayMaxMs, 499.0);
+  EXPECT_DOUBLE_EQ(summary.DelayMedianMs, 7.0);
+}
+
 TEST(SeatFigures, TheLineSaysItAll) {
-  EXPECT_EQ(SeatSummaryLine(SumUpSeat(SeatFigures{})),
-            "online: 0 own keys, delay median 0.0 ms, max 0.0 ms; 0 stalls; round trip median 0.0 ms");
-  EXPECT_EQ(SeatSummaryLine({12, 41.24, 160.04, 3, 0.06}),
-            "online: 12 own keys, delay median 41.2 ms, max 160.0 ms; 3 stalls; round trip median 0.1 ms");
+  const auto line_of = [](const SeatSummary& summary) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    PrintSeatSummary(summary, out);
+    std::fclose(out);
+    std::string line(text, size);
+    std::free(text);
+    return line;
+  };
+  SeatFigures none;
+  EXPECT_EQ(line_of(SumUpSeat(none)), "online: 0 own keys, delay median 0.0 ms, max 0.0 ms; 0 stalls; round trip median 0.0 ms\n");
+  EXPECT_EQ(line_of({12, 41.24, 160.04, 3, 0.06}),
+            "online: 12 own keys, delay median 41.2 ms, max 160.0 ms; 3 stalls; round trip median 0.1 ms\n");
 }
 
 }  // namespace
