@@ -30,7 +30,7 @@ struct PageOnlineState {
   bool HorizonCame;  // a horizon was taken, not yet told to the pace
   SeatFigures Figures;  // a seat's own keys' delays, stalls and round trips
   int64_t WaitStartUs;  // the page's clock as the wait for the horizon began; -1: no stall counts
-  bool Reported;        // the figures were given to the page
+  bool Reported;        // the figures were printed
   uint64_t Moves;
   HashBatch Hashes;  // on the page's clock
 };
