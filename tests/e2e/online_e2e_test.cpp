@@ -47,12 +47,8 @@ TEST_P(OnlineWindow, JoinsAScriptedHostAndPlaysTheSameMatch) {
   const fs::path folder = Folder / "online";
   fs::create_directories(folder);
   TestServer server = StartServer(folder);
-  std::ofstream(folder / "host.keys") << HostScript;
-  Child host = StartChild(ZOLT2_SCRIPT_PATH,
-                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
-                                                   (folder / "host.keys").string()},
-                          folder / "host.err");
-  const std::string code = WaitForLine(host.Stderr, "room ");
+  auto [hosting, code] = StartHost(folder, server.Url(), HostScript);
+  Child& host = hosting.Process;
   ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
 
   std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
@@ -143,10 +139,8 @@ TEST_F(DesktopGame, AnOnlineWindowSaysTheMatchWaitsAndEndsWhenTheOtherSeatIsGone
   const fs::path folder = Folder / "online";
   fs::create_directories(folder);
   TestServer server = StartServer(folder, {"--rejoin-wait", "3"});
-  std::ofstream(folder / "host.keys") << "1600 Enter\n60000 Esc\n";
-  Child host = StartChild(ZOLT2_SCRIPT_PATH, std::vector<std::string>{"--online", server.Url(), (folder / "host.keys").string()},
-                          folder / "host.err");
-  const std::string code = WaitForLine(host.Stderr, "room ");
+  auto [hosting, code] = StartHost(folder, server.Url(), "1600 Enter\n60000 Esc\n");
+  Child& host = hosting.Process;
   ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
   StartGame({"SDL_AUDIODRIVER=dummy"}, {"--online", server.Url(), "--join", code});
   ASSERT_FALSE(HasFatalFailure());
@@ -189,13 +183,9 @@ TEST_P(OnlineWatcher, FollowsTheMatchWithoutTouchingIt) {
   const fs::path folder = Folder / "online";
   fs::create_directories(folder);
   TestServer server = StartServer(folder);
-  std::ofstream(folder / "host.keys") << "1600 Enter\n2400 y\n9000 Esc\n12000 Esc\n";
   std::ofstream(folder / "guest.keys") << "3000 Right\n";
-  Child host = StartChild(ZOLT2_SCRIPT_PATH,
-                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
-                                                   (folder / "host.keys").string()},
-                          folder / "host.err");
-  const std::string code = WaitForLine(host.Stderr, "room ");
+  auto [hosting, code] = StartHost(folder, server.Url(), "1600 Enter\n2400 y\n9000 Esc\n12000 Esc\n");
+  Child& host = hosting.Process;
   ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
   Child guest = StartChild(ZOLT2_SCRIPT_PATH,
                            std::vector<std::string>{"--online", server.Url(), "--join", code, (folder / "guest.keys").string()},
@@ -255,12 +245,8 @@ TEST_F(DesktopGame, AWindowTakesADroppedSeatWithItsTokenAndRejoinsAfterItsOwnDro
   const fs::path folder = Folder / "online";
   fs::create_directories(folder);
   TestServer server = StartServer(folder);
-  std::ofstream(folder / "host.keys") << HostScript;
-  Child host = StartChild(ZOLT2_SCRIPT_PATH,
-                          std::vector<std::string>{"--online", server.Url(), "--trace", (folder / "host.trace").string(),
-                                                   (folder / "host.keys").string()},
-                          folder / "host.err");
-  const std::string code = WaitForLine(host.Stderr, "room ");
+  auto [hosting, code] = StartHost(folder, server.Url(), HostScript);
+  Child& host = hosting.Process;
   ASSERT_FALSE(code.empty()) << FileText(host.Stderr);
   std::ofstream(folder / "first.keys") << "";
   Child first = StartChild(ZOLT2_SCRIPT_PATH, std::vector<std::string>{"--online", server.Url(), "--join", code,

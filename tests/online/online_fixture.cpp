@@ -146,6 +146,26 @@ void StopServer(TestServer& server) {
   EXPECT_EQ(WaitChild(server.Process), 0) << FileText(server.Process.Stderr);
 }
 
+Peer StartPeer(const std::filesystem::path& folder, const std::string& name, const std::string& url, const std::string& script,
+               const std::vector<std::string>& extra, const std::vector<std::string>& env_extra) {
+  std::ofstream(folder / (name + ".keys"), std::ios::binary) << script;
+  Peer peer;
+  peer.Trace = folder / (name + ".trace");
+  std::vector<std::string> args{"--online", url, "--trace", peer.Trace.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back((folder / (name + ".keys")).string());
+  peer.Process = StartChild(ZOLT2_SCRIPT_PATH, args, folder / (name + ".err"), env_extra);
+  return peer;
+}
+
+HostedRoom StartHost(const std::filesystem::path& folder, const std::string& url, const std::string& script,
+                     const std::vector<std::string>& extra) {
+  HostedRoom room;
+  room.Host = StartPeer(folder, "host", url, script, extra);
+  room.Code = WaitForLine(room.Host.Process.Stderr, "room ");
+  return room;
+}
+
 struct TestSocket::Impl {
   asio::io_context Io;
   websocket::stream<beast::tcp_stream> Socket{Io};

@@ -44,6 +44,24 @@ struct TestServer {
 TestServer StartServer(const std::filesystem::path& folder, const std::vector<std::string>& extra = {});
 void StopServer(TestServer& server);
 
+// A headless peer (zolt2-script --online) and the trace it writes.
+struct Peer {
+  Child Process;
+  std::filesystem::path Trace;
+};
+// Writes script to folder/NAME.keys and starts zolt2-script --online url --trace folder/NAME.trace
+// [extra...] on it, its standard error into folder/NAME.err; env_extra added to its environment.
+Peer StartPeer(const std::filesystem::path& folder, const std::string& name, const std::string& url, const std::string& script,
+               const std::vector<std::string>& extra = {}, const std::vector<std::string>& env_extra = {});
+// A peer that hosts a room (StartPeer as "host"), and the room's code from its "room CODE" line,
+// once it has printed it; the code is "" past the deadline (as a test failure).
+struct HostedRoom {
+  Peer Host;
+  std::string Code;
+};
+HostedRoom StartHost(const std::filesystem::path& folder, const std::string& url, const std::string& script,
+                     const std::vector<std::string>& extra = {});
+
 // A WebSocket connection of the test's own to 127.0.0.1:port.
 class TestSocket {
  public:

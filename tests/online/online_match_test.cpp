@@ -16,25 +16,6 @@ namespace fs = std::filesystem;
 constexpr const char* HostScript = "#! --colours distinct\n1600 Enter\n2300 y\n3400 x\n4300 Esc\n";
 constexpr const char* GuestScript = "2400 Right\n3300 s\n5200 Esc\n";
 
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct Peer {
-  Child Process;
-  fs::path Trace;
-};
-
-Peer StartPeer(const fs::path& folder, const std::string& name, const std::string& url, const std::string& script,
-               std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
-  Write(folder / (name + ".keys"), script);
-  Peer peer;
-  peer.Trace = folder / (name + ".trace");
-  std::vector<std::string> args{"--online", url, "--trace", peer.Trace.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back((folder / (name + ".keys")).string());
-  peer.Process = StartChild(ZOLT2_SCRIPT_PATH, args, folder / (name + ".err"), env);
-  return peer;
-}
-
 // zolt2-script's trace of the server's recording of the room.
 std::string ReplayTrace(const fs::path& folder, const std::string& code) {
   // The server writes it once both seats' "done" has come, which may be after both peers ended.
@@ -49,8 +30,7 @@ std::string ReplayTrace(const fs::path& folder, const std::string& code) {
 TEST(OnlineMatch, BothPeersAndAWatcherSeeTheRecordedMatch) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);
-  Peer host = StartPeer(folder, "host", server.Url(), HostScript);
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, server.Url(), HostScript);
   ASSERT_FALSE(code.empty());
   Peer guest = StartPeer(folder, "guest", server.Url(), GuestScript, {"--join", code});
   // The watcher comes once the match is under way, and catches up.
@@ -80,8 +60,7 @@ TEST(OnlineMatch, TheHostsCommandLineChoicesAreTheMatchs) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);
   const std::string host_script = std::string(HostScript).substr(std::string(HostScript).find('\n') + 1);
-  Peer host = StartPeer(folder, "host", server.Url(), host_script, {"--colours", "distinct"});
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, server.Url(), host_script, {"--colours", "distinct"});
   ASSERT_FALSE(code.empty());
   Peer guest = StartPeer(folder, "guest", server.Url(), GuestScript, {"--join", code});
   EXPECT_EQ(WaitChild(host.Process), 0) << FileText(host.Process.Stderr);
@@ -116,8 +95,7 @@ TEST(OnlineMatch, AComputersSeatIsPlayedAlikeByEveryPeer) {
       extra.insert(extra.end(), {"--save-recording", (folder / (name + ".saved")).string()});
       return extra;
     };
-    Peer host = StartPeer(folder, "host", server.Url(), c.HostScript, saving("host", c.HostOptions));
-    const std::string code = WaitForLine(host.Process.Stderr, "room ");
+    auto [host, code] = StartHost(folder, server.Url(), c.HostScript, saving("host", c.HostOptions));
     ASSERT_FALSE(code.empty());
     std::vector<Peer*> members{&host};
     Peer guest;
@@ -148,8 +126,7 @@ TEST(OnlineMatch, AComputersSeatIsPlayedAlikeByEveryPeer) {
 TEST(OnlineMatch, ADifferenceOfTheGamesEndsTheMatchForEveryone) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);
-  Peer host = StartPeer(folder, "host", server.Url(), HostScript);
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, server.Url(), HostScript);
   ASSERT_FALSE(code.empty());
   Peer guest = StartPeer(folder, "guest", server.Url(), GuestScript, {"--join", code}, {"ZOLT2_TEST_PERTURB_MOVE=3"});
   for (Peer* peer : {&host, &guest}) {
@@ -166,8 +143,7 @@ TEST(OnlineMatch, ADifferenceOfTheGamesEndsTheMatchForEveryone) {
 TEST(OnlineMatch, ADroppedSeatRejoinsWithItsTokenAndCatchesUp) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder);
-  Peer host = StartPeer(folder, "host", server.Url(), HostScript);
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, server.Url(), HostScript);
   ASSERT_FALSE(code.empty());
   Peer first = StartPeer(folder, "first", server.Url(), "", {"--join", code});
   const std::string token = WaitForLine(first.Process.Stderr, "seat 2 ");
@@ -189,8 +165,7 @@ TEST(OnlineMatch, ADroppedSeatRejoinsWithItsTokenAndCatchesUp) {
 TEST(OnlineMatch, ASeatNotBackInTimeEndsTheMatchAndTheRecordingIsKept) {
   const fs::path folder = TestFolder();
   TestServer server = StartServer(folder, {"--rejoin-wait", "1"});
-  Peer host = StartPeer(folder, "host", server.Url(), HostScript);
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, server.Url(), HostScript);
   ASSERT_FALSE(code.empty());
   Peer guest = StartPeer(folder, "guest", server.Url(), "", {"--join", code});
   WaitForLine(guest.Process.Stderr, "seat 2 ");

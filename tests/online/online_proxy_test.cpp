@@ -81,23 +81,6 @@ void StopProxy(Proxy& proxy) {
   WaitChild(proxy.Process);
 }
 
-struct Peer {
-  Child Process;
-  fs::path Trace;
-};
-
-Peer StartPeer(const fs::path& folder, const std::string& name, const std::string& url, const std::string& script,
-               std::vector<std::string> extra = {}) {
-  std::ofstream(folder / (name + ".keys"), std::ios::binary) << script;
-  Peer peer;
-  peer.Trace = folder / (name + ".trace");
-  std::vector<std::string> args{"--online", url, "--trace", peer.Trace.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back((folder / (name + ".keys")).string());
-  peer.Process = StartChild(ZOLT2_SCRIPT_PATH, args, folder / (name + ".err"));
-  return peer;
-}
-
 // Two instances, and the three ways a host comes: straight to either instance or through the
 // proxy. The friend and a watcher come through the proxy, by the code alone; all three matches
 // play at once, so that a join sent to the wrong instance would be refused ("no room").
@@ -121,10 +104,9 @@ TEST(OnlineProxy, BothSeatsAndTheWatchersOfARoomReachTheInstanceThatMadeIt) {
   };
   for (Case& c : cases) {
     fs::create_directories(folder / c.Name);
-    c.Host = StartPeer(folder / c.Name, "host", c.HostUrl, HostScript);
-  }
-  for (Case& c : cases) {
-    c.Code = WaitForLine(c.Host.Process.Stderr, "room ");
+    HostedRoom room = StartHost(folder / c.Name, c.HostUrl, HostScript);
+    c.Host = room.Host;
+    c.Code = room.Code;
     ASSERT_FALSE(c.Code.empty()) << c.Name;
     if (c.CodeStart != 0) {
       EXPECT_EQ(c.Code[0], c.CodeStart) << c.Name << " " << c.Code;
@@ -191,8 +173,7 @@ TEST(OnlineProxy, TlsEndedAtTheProxyReachesTheServer) {
 
   const std::string secure = "wss://localhost:" + std::to_string(proxy.TlsPort) + "/";
   const std::string ca = (folder / "cert.pem").string();
-  Peer host = StartPeer(folder, "host", secure, HostScript, {"--ca", ca});
-  const std::string code = WaitForLine(host.Process.Stderr, "room ");
+  auto [host, code] = StartHost(folder, secure, HostScript, {"--ca", ca});
   ASSERT_FALSE(code.empty()) << FileText(host.Process.Stderr);
   Peer guest = StartPeer(folder, "guest", secure, GuestScript, {"--ca", ca, "--join", code});
   struct Refusal {

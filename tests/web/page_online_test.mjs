@@ -3,7 +3,8 @@
 // player 2, both type keys, a second page follows the link and watches, and both pages' final
 // pictures, the peer's trace and keys agree with the replay of the server's recording; a page
 // watches two headless peers' match live; a page joins by the typed code and is told whom the
-// match waits for; a page hosts a room with the computer as player 2 and saves its recording.
+// match waits for; a page hosts a room with the computer as player 2 and saves its recording; a
+// page seat measures its own keys' delays as every seat does.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -219,4 +220,45 @@ test('a page hosts a room with the computer as player 2, plays it alone, and sav
   assert.equal(download.suggestedFilename(), `${code}.keys`);
   assert.equal(fs.readFileSync(await download.path(), 'latin1'), recording, 'the download is the server\'s file');
   await closeClean(host);
+});
+
+test('a page seat measures its own keys\' delays, stalls and round trip as every seat does, and says them at its end', async () => {
+  // The host starts the match, and its Escapes end it and leave the thank-you screen.
+  const hostKeys = path.join(folder, 'host5.keys');
+  fs.writeFileSync(hostKeys, '#! --colours distinct\n1600 Enter\n9000 Esc\n10000 Esc\n');
+  const hostPeer = startChild(Script, ['--online', `ws://${url.slice('http://'.length)}`, hostKeys]);
+  const [, code] = await waitForLine(hostPeer, /room (\S+)/);
+  const friend = await openGame(browser, url, { query: `?room=${code}` });
+  const consoleLine = friend.page.waitForEvent('console', { predicate: (message) => message.text().startsWith('online: '),
+    timeout: 60000 });
+  await friend.page.waitForFunction(() => window.zoltPage && window.zoltPage.online && window.zoltPage.online.state.started,
+    null, { timeout: WaitMs });
+  const handle = await friend.page.waitForFunction(() => {
+    const key = window.zoltPage.online.state.keys.find((k) => k.seat === 1);
+    return key ? key.time / 1000 : null;
+  }, null, { timeout: WaitMs, polling: 50 });
+  const enterMs = await handle.jsonValue();
+  // Player 2 steers four times in the match, at its own game's times.
+  const typed = ['ArrowLeft', 'ArrowRight', 'ArrowLeft', 'ArrowRight'];
+  await friend.page.focus('#screen');
+  for (let i = 0; i < typed.length; ++i) {
+    await friend.page.waitForFunction((ms) => window.zoltPage.now() > ms, enterMs + 600 * (i + 1), { timeout: WaitMs, polling: 20 });
+    await friend.page.keyboard.press(typed[i]);
+  }
+  await friend.page.waitForFunction(() => window.zoltPage.onlineFigures !== null, null, { timeout: 60000 });
+  assert.equal(await hostPeer.exited, 0, hostPeer.stderrText);
+  const { figures, own, messages } = await friend.page.evaluate(() => ({ figures: window.zoltPage.onlineFigures,
+    own: window.zoltPage.online.state.keys.filter((key) => key.seat === 2).length, messages: window.zoltPage.messages }));
+  // Every key typed reached the match, and each counts once.
+  assert.deepEqual([figures.ownKeys, own], [typed.length, typed.length], figures.line);
+  assert.ok(figures.delayMedianMs >= 0 && figures.delayMedianMs <= figures.delayMaxMs, figures.line);
+  // On loopback a key takes effect well within a second (a round trip and the page's margin).
+  assert.ok(figures.delayMaxMs < 1000, figures.line);
+  assert.ok(Number.isInteger(figures.stalls) && figures.stalls >= 0, figures.line);
+  assert.ok(figures.roundTripMedianMs >= 0 && figures.roundTripMedianMs < 1000, figures.line);
+  // The line is the one every seat prints, on the console, and not in the page's ending.
+  assert.match(figures.line, /^online: 4 own keys, delay median \d+\.\d ms, max \d+\.\d ms; \d+ stalls; round trip median \d+\.\d ms$/);
+  assert.equal((await consoleLine).text(), figures.line);
+  assert.ok(!messages.some((line) => line.startsWith('online: ')), JSON.stringify(messages));
+  await closeClean(friend);
 });

@@ -61,3 +61,5 @@ int64_t PaceAimUs(LockstepPace& pace, int64_t horizon_us, double arrival_ms) {
 void KeepPaceBehindHorizon(LockstepPace& pace, int64_t horizon_us, int64_t limit_us, double arrival_ms) {
   PacedSteer(PaceAimUs(pace, horizon_us, arrival_ms), limit_us);
 }
+
+int64_t PacedTypingNowUs(int64_t limit_us) { return std::max(PacedNowUs(), std::min(PacedRealNowUs(), limit_us + 1)); }

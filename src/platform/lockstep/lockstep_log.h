@@ -68,3 +68,8 @@ int64_t PaceMarginUs(const LockstepPace& pace);
 // clock brings the virtual one, never the virtual clock itself: the gate still holds it before
 // the horizon, so no pace can make the games differ.
 void KeepPaceBehindHorizon(LockstepPace& pace, int64_t horizon_us, int64_t limit_us, double arrival_ms);
+// The match's time of a key typed now at a peer whose paced clock runs at real pace (a window, a
+// page), limit_us the latest time the clock may reach now: where the real clock has brought the
+// virtual one, which in a long wait is past the wait's start, but never past the horizon. The
+// key's message carries it, and its delay counts from it.
+int64_t PacedTypingNowUs(int64_t limit_us);

@@ -15,6 +15,7 @@
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
+#include "platform/lockstep/seat_figures.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/net/online_link.h"
 #include "platform/online/recording_save.h"
@@ -25,10 +26,8 @@ namespace {
 // Status of a run that the match ended (the other side gone, the games differ, the server lost).
 constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
-// A wait for the horizon longer than this counts as a stall.
-constexpr auto StallTime = std::chrono::microseconds(150000);
-// A seat measures its round trip to the server with a ping this often, for the sum at its end.
-constexpr auto PingInterval = std::chrono::seconds(1);
+// A wait for the horizon longer than this counts as a stall (and says so).
+constexpr auto StallTime = std::chrono::microseconds(StallUs);
 // A seat's hashes wait to leave together, in one frame: up to this many, or this much match time
 // after the first, or until the seat's next other message, which they go before.
 
@@ -41,11 +40,7 @@ struct PeerState {
   std::string Code;
   OnlinePeerClock Clock;
   LockstepLog Log;
-  uint64_t SentKeys;
-  std::deque<int64_t> SentTimes;  // own keys sent and not yet come back, by sequence order
-  uint64_t FirstUnanswered;       // the sequence number of SentTimes.front()
-  std::vector<int64_t> OwnDelaysUs;
-  int Stalls;
+  SeatFigures Figures;  // the own keys' delays, the stalls and the round trips
   uint64_t Moves;
   uint64_t PerturbedMove;  // 0: none; a test's way to make this peer's game look different
   bool Ended;
@@ -68,10 +63,6 @@ struct PeerState {
   size_t ResentKeys;
   std::deque<std::string> SentHashes;
   uint64_t DropMove;  // 0: none; a test's way to drop this peer's connection at a move
-  uint64_t Pings;          // pings sent; the last one's answer is awaited until it comes
-  bool PingAnswered;
-  SteadyClock::time_point PingSent;
-  std::vector<int64_t> RoundTripsUs;
   HashBatch Hashes;        // on the match's clock
   std::string LaterEnd;    // the server's end, taken once the game needs more than it has
   // The latest horizon message and when it came, for the match's time a seat types at.
@@ -86,6 +77,11 @@ constexpr int64_t TypingLeadUs = 150000;
 constexpr size_t KeptHashes = 512;
 
 PeerState Peer;
+
+// The real time in µs, for the round trips and the stalls.
+int64_t RealNowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch()).count();
+}
 
 const char* ProgramName() { return Peer.Clock.Program != nullptr ? Peer.Clock.Program : "zolt2"; }
 
@@ -115,17 +111,7 @@ void TakeMessage(const std::string& text) {
       if (!AcceptLockstepKey(Peer.Log, m.Key)) EndRun("the server sent a key out of order");
       Peer.Clock.AddKey(m.Key);
       Peer.IdleSent = false;
-      if (Peer.Seat && m.SeatNumber == Peer.SeatNumber && m.Number >= Peer.FirstUnanswered) {
-        while (!Peer.SentTimes.empty() && Peer.FirstUnanswered < m.Number) {
-          Peer.SentTimes.pop_front();
-          ++Peer.FirstUnanswered;
-        }
-        if (!Peer.SentTimes.empty()) {
-          Peer.OwnDelaysUs.push_back(m.Key.TimeUs - Peer.SentTimes.front());
-          Peer.SentTimes.pop_front();
-          ++Peer.FirstUnanswered;
-        }
-      }
+      if (Peer.Seat && m.SeatNumber == Peer.SeatNumber) NoteOwnKeyTaken(Peer.Figures, m.Number, m.Key.TimeUs);
       break;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Peer.Log, m.TimeUs)) EndRun("the server's horizon went back");
@@ -146,11 +132,7 @@ void TakeMessage(const std::string& text) {
       std::fprintf(stderr, "%s: the match goes on\n", Peer.Clock.Program);
       break;
     case MessageKind::Pong:
-      if (m.Number == Peer.Pings && !Peer.PingAnswered) {
-        Peer.PingAnswered = true;
-        Peer.RoundTripsUs.push_back(
-            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.PingSent).count());
-      }
+      NotePong(Peer.Figures, m.Number, RealNowUs());
       break;
     case MessageKind::End:
       // First noted, so that the end of the run knows the recording is written.
@@ -226,21 +208,10 @@ void TellHorizonMoved() {
 
 // A seat's ping, once a second (one at a time): its answers measure the round trip.
 void PingIfDue() {
-  const SteadyClock::time_point now = SteadyClock::now();
-  if (!Peer.Seat || Peer.Ended || (Peer.Pings > 0 && now - Peer.PingSent < PingInterval)) return;
   OnlineMessage m;
+  if (!Peer.Seat || Peer.Ended || !TakeDuePing(Peer.Figures, RealNowUs(), m.Number)) return;
   m.Kind = MessageKind::Ping;
-  m.Number = ++Peer.Pings;
-  Peer.PingSent = now;
-  Peer.PingAnswered = false;
   Send(m);
-}
-
-// The median of values (sorted here), in ms; 0 for none; share 1: the largest.
-double MsAt(std::vector<int64_t>& values, double share) {
-  std::sort(values.begin(), values.end());
-  if (values.empty()) return 0.0;
-  return double(values[std::min(values.size() - 1, size_t(share * double(values.size())))]) / 1000.0;
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -352,7 +323,6 @@ int OnlineSeatNumber() { return Peer.Seat ? Peer.SeatNumber : 0; }
 void StartOnlinePeer(const OnlinePeerClock& clock) {
   Peer.Active = true;
   Peer.Clock = clock;
-  Peer.FirstUnanswered = 1;
 }
 
 bool OnlinePeerActive() { return Peer.Active; }
@@ -364,8 +334,7 @@ void SendOnlineKey(ScriptKey key) {
   OnlineMessage m;
   m.Kind = MessageKind::Key;
   m.Key = key;
-  m.Number = ++Peer.SentKeys;
-  Peer.SentTimes.push_back(key.TimeUs);
+  m.Number = NoteOwnKeySent(Peer.Figures, key.TimeUs);
   Send(m);
 }
 
@@ -420,7 +389,9 @@ void AwaitOnlineChange(int64_t (*limit_us)(), int (*receive_ms)(), void (*betwee
   }
   Peer.Awaiting = false;
   TellHorizonMoved();
-  if (started && SteadyClock::now() - Peer.AwaitStart > StallTime) ++Peer.Stalls;
+  if (started)
+    NoteHorizonWait(Peer.Figures,
+                    std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.AwaitStart).count());
 }
 
 void TakeOnlineMessages(void (*between)()) {
@@ -484,9 +455,7 @@ void FinishOnlinePeer() {
   if (!Peer.Options.SaveRecordingPath.empty()) SaveRecording();
   CloseOnlineLink();
   if (!Peer.Seat) return;
-  std::vector<int64_t> delays = Peer.OwnDelaysUs;
-  std::fprintf(stderr, "online: %zu own keys, delay median %.1f ms, max %.1f ms; %d stalls; round trip median %.1f ms\n",
-               delays.size(), MsAt(delays, 0.5), MsAt(delays, 1.0), Peer.Stalls, MsAt(Peer.RoundTripsUs, 0.5));
+  PrintSeatSummary(SumUpSeat(Peer.Figures), stderr);
 }
 
 const std::string& OnlineRecordingFault() { return Peer.RecordingFault; }

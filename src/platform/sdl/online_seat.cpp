@@ -89,9 +89,8 @@ void WaitForMore() {
 
 constexpr PacedGate SeatGate{OnlineLimitUs, WaitForMore, NoteOnlineKeyWait};
 
-// The match's time a key is typed at: where the real clock has brought the virtual one, which in
-// a long wait is past the wait's start, but never past the horizon.
-int64_t SeatNowUs() { return std::max(PacedNowUs(), std::min(PacedRealNowUs(), OnlineLimitUs() + 1)); }
+// The match's time a key is typed at (as the page's).
+int64_t SeatNowUs() { return PacedTypingNowUs(OnlineLimitUs()); }
 
 void Send(ScriptKeyKind kind, uint8_t code) { SendOnlineKey(ScriptKeyAt(SeatNowUs(), kind, code)); }
 

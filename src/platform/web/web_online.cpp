@@ -1,6 +1,8 @@
 // The page's online match: each message of the server that the page passes on is read by the
 // lockstep rules (platform/lockstep), its keys added to the paced clock, its horizon kept and the
 // clock's pace steered behind it; the clock waits on the browser while it stands at the horizon.
+// A seat keeps the figures every seat keeps (its own keys' delays, stalls, round trip) and prints
+// their line as its match ends, as every seat does; the page takes it from there.
 #include "platform/web/web_online.h"
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "platform/lockstep/lockstep_log.h"
 #include "platform/lockstep/online_frame.h"
 #include "platform/lockstep/online_message.h"
+#include "platform/lockstep/seat_figures.h"
 #include "platform/lockstep/state_hash.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_keys.h"
@@ -25,7 +28,9 @@ struct PageOnlineState {
   LockstepLog Log;
   LockstepPace Pace;
   bool HorizonCame;  // a horizon was taken, not yet told to the pace
-  uint64_t SentKeys;
+  SeatFigures Figures;  // a seat's own keys' delays, stalls and round trips
+  int64_t WaitStartUs;  // the page's clock as the wait for the horizon began; -1: no stall counts
+  bool Reported;        // the figures were printed
   uint64_t Moves;
   HashBatch Hashes;  // on the page's clock
 };
@@ -34,14 +39,29 @@ PageOnlineState Online;
 
 double PageClockMs() { return zolt_page_now_ms(); }
 
+// The page's clock in µs, for the round trips and the stalls.
+int64_t PageClockUs() { return static_cast<int64_t>(PageClockMs() * 1000); }
+
 void SendText(std::string_view text) { zolt_page_online_send(text.data(), static_cast<int>(text.size())); }
 
 // Sends a message, after the hashes waiting and in one frame with them (as zolt2-script's peer).
 void Send(const OnlineMessage& message) { SendAfterHashes(Online.Hashes, EncodeMessage(message), SendText); }
 
+// A seat's figures, summed up once as its match ends (its game's end, or the match's from outside).
+void ReportFigures() {
+  if (Online.Seat == 0 || Online.Reported) return;
+  Online.Reported = true;
+  PrintSeatSummary(SumUpSeat(Online.Figures), stderr);
+}
+
+void EndMatch() {
+  Online.Ended = true;
+  ReportFigures();
+}
+
 void Stop(const std::string& why) {
   std::fprintf(stderr, "The online match stopped: %s\n", why.c_str());
-  Online.Ended = true;
+  EndMatch();
 }
 
 void TakeMessage(const std::string& text) {
@@ -52,6 +72,7 @@ void TakeMessage(const std::string& text) {
     case MessageKind::At:
       if (!AcceptLockstepKey(Online.Log, m.Key)) return Stop("the server sent a key out of order");
       PacedAddKey(m.Key);
+      if (Online.Seat != 0 && m.SeatNumber == Online.Seat) NoteOwnKeyTaken(Online.Figures, m.Number, m.Key.TimeUs);
       return;
     case MessageKind::Horizon:
       if (!AcceptLockstepHorizon(Online.Log, m.TimeUs)) return Stop("the server's horizon went back");
@@ -63,20 +84,34 @@ void TakeMessage(const std::string& text) {
         AcceptLockstepHorizon(Online.Log, NoHorizonUs);
         return;
       }
-      Online.Ended = true;
-      return;
+      return EndMatch();
+    case MessageKind::Pong: NotePong(Online.Figures, m.Number, PageClockUs()); return;
     default: return;
   }
 }
 
 int64_t LimitUs() { return LockstepLimitUs(Online.Log); }
 
+// Whether the match's clock has started (the first horizon came).
+bool Started() { return Online.Log.HorizonUs > 0; }
+
+// A seat's ping, once a second while the match is on: its answers measure the round trip.
+void PingIfDue() {
+  OnlineMessage m;
+  if (!PageOnlineSeat() || Online.Ended || !Started() || !TakeDuePing(Online.Figures, PageClockUs(), m.Number)) return;
+  m.Kind = MessageKind::Ping;
+  Send(m);
+}
+
 // Takes in what the page has passed on, the latest horizon then told to the pace (once a batch,
-// as the window does: the gaps it notes are those between the horizons' arrivals).
+// as the window does: the gaps it notes are those between the horizons' arrivals). It never
+// waits, nor do the sendings of a key or a hash: the page's build leaves them out of Asyncify's
+// instrumentation (ASYNCIFY_REMOVE in CMakeLists.txt).
 void TakeMessages() {
   char text[MessageByteLimit + 1];
   for (int size = zolt_page_online_next(text, sizeof text); size >= 0; size = zolt_page_online_next(text, sizeof text))
     TakeMessage(std::string(text, static_cast<size_t>(size)));
+  PingIfDue();
   if (!Online.HorizonCame || Online.Ended) return;
   Online.HorizonCame = false;
   KeepPaceBehindHorizon(Online.Pace, Online.Log.HorizonUs, LimitUs(), PageClockMs());
@@ -95,12 +130,16 @@ void SendOwnKeys() {
 void WaitForMore() {
   const int64_t limit = LimitUs();
   const size_t keys = Online.Log.KeyCount;
+  // Before the match starts a wait is no stall. (Kept in the state, not across the wait: the
+  // locals a wait keeps cost the page's download more.)
+  Online.WaitStartUs = Started() ? PageClockUs() : -1;
   TakeMessages();
   while (Online.Ended || (LimitUs() == limit && Online.Log.KeyCount == keys)) {
     SendOwnKeys();
     zolt_page_wait(INFINITY, 0);
     TakeMessages();
   }
+  if (Online.WaitStartUs >= 0) NoteHorizonWait(Online.Figures, PageClockUs() - Online.WaitStartUs);
 }
 
 // The game waits for a key alone: the seat's keys typed meanwhile go now (the host of a room
@@ -132,8 +171,9 @@ void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code) {
   if (!PageOnlineSeat() || Online.Ended) return;
   OnlineMessage m;
   m.Kind = MessageKind::Key;
-  m.Key = ScriptKeyAt(0, kind, code);
-  m.Number = ++Online.SentKeys;
+  // Timed as the window times its keys: where the real clock has brought the page's clock.
+  m.Key = ScriptKeyAt(PacedTypingNowUs(LimitUs()), kind, code);
+  m.Number = NoteOwnKeySent(Online.Figures, m.Key.TimeUs);
   Send(m);
 }
 
@@ -155,4 +195,5 @@ void PageOnlineEnd() {
   OnlineMessage m;
   m.Kind = MessageKind::Done;
   Send(m);
+  ReportFigures();
 }

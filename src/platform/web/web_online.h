@@ -19,5 +19,6 @@ bool PageOnlineSeat();
 void PageOnlineSendKey(ScriptKeyKind kind, uint8_t code);
 // A frame is shown (the frame barrier): its move number and hash go to the server.
 void PageOnlineNoteFrame();
-// The program ends: the server is told.
+// The program ends: the server is told, and a seat's figures (its own keys' delays, stalls and
+// round trip) are printed, as every seat prints them.
 void PageOnlineEnd();

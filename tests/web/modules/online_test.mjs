@@ -1,5 +1,5 @@
 // Online play's parts of the page on their own: the room a link names, the link and the server's
-// address from the page's, and the match's messages taken in order.
+// address from the page's, the match's messages taken in order, and a seat's figures read.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -86,4 +86,12 @@ test('a key or a horizon that goes back ends the match for the page with the rea
     assert.equal(line, `The match is over: ${why}.`);
     assert.equal(state.keys.length, texts[0].startsWith('at') ? 1 : 0);
   }
+});
+
+test('a seat\'s figures are read from the line every seat prints at its end, and from no other line', () => {
+  const line = 'online: 12 own keys, delay median 41.2 ms, max 160.0 ms; 3 stalls; round trip median 0.6 ms';
+  assert.deepEqual(Online.readSeatFigures(line),
+    { line, ownKeys: 12, delayMedianMs: 41.2, delayMaxMs: 160, stalls: 3, roundTripMedianMs: 0.6 });
+  for (const other of ['The online match stopped: the server sent a key out of order', 'zolt2: online: none', ''])
+    assert.equal(Online.readSeatFigures(other), null, other);
 });

@@ -44,6 +44,15 @@ export function readMessage(text) {
   return { kind: words[0], words: words.slice(1) };
 }
 
+// A seat's figures from the line it prints at its end ("online: N own keys, delay median X ms,
+// max Y ms; S stalls; round trip median Z ms"): { line, ownKeys, delayMedianMs, delayMaxMs,
+// stalls, roundTripMedianMs }; null for any other line.
+export function readSeatFigures(line) {
+  if (!line.startsWith('online: ')) return null;
+  const [ownKeys, delayMedianMs, delayMaxMs, stalls, roundTripMedianMs] = line.match(/[\d.]+/g).map(Number);
+  return { line, ownKeys, delayMedianMs, delayMaxMs, stalls, roundTripMedianMs };
+}
+
 // The online state of the page: the connection and what the match has told.
 export function makeOnline() {
   return {

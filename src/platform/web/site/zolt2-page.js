@@ -76,6 +76,9 @@ function makePage() {
     messages: [],
     replayBytes: null,
     exitStatus: undefined,
+    // A seat's figures of its online match once it has ended, as every seat sums them up: { line,
+    // ownKeys, delayMedianMs, delayMaxMs, stalls, roundTripMedianMs } (null before).
+    onlineFigures: null,
     get running() { return clock.running; },
     get frames() { return clock.frames; },
     get speakerLog() { return sound.log; },
@@ -135,6 +138,7 @@ function makePage() {
       Recording.resetRecording(recording, replay);
       page.text = '';
       page.messages = [];
+      page.onlineFigures = null;
       page.replayStopping = false;
       Pads.countPads(pads);
       if (Clock.isPaused(clock)) page.resume();
@@ -278,7 +282,14 @@ function makePage() {
 
     clearText() { page.text = ''; },
     writeText(text) { page.text += text; },
-    message(line) { page.messages.push(line); },
+    // A line of the game's standard error; a seat's figures of its online match (the line every
+    // seat prints at its end) go on the console instead, and the page's furniture stays as it was.
+    message(line) {
+      const figures = Online.readSeatFigures(line);
+      if (figures === null) return page.messages.push(line);
+      page.onlineFigures = figures;
+      console.log(line);
+    },
     record: (bytes) => Recording.recordLine(recording, bytes),
     refusedAllocation: () => Recording.refusedAllocation(params),
 
