@@ -62,10 +62,7 @@ void BeginBestLines(uint8_t player, bool alternate) {
   Deciding = player;
   const Foresight& f = Foreseen[player];
   Carried = alternate && f.Set && f.BallsThen == BallCount;
-  for (int p = 0; p < 2 && Carried; ++p) {
-    const Head now = CurrentHead(static_cast<uint8_t>(p));
-    Carried = SameFrame(now.FrameY, f.FrameY[p]) && SameFrame(now.FrameZ, f.FrameZ[p]);
-  }
+  for (int p = 0; p < 2 && Carried; ++p) Carried = SameFrame(FrameY[p], f.FrameY[p]) && SameFrame(FrameZ[p], f.FrameZ[p]);
   CarriedStart = f.Line;
   Current[player] = 1 - Current[player];
   Stamps[player][Current[player]] = NextStamp++;
@@ -86,7 +83,7 @@ void NoteBestMove(uint64_t line, HeadMove move) {
   Tables[Deciding][now][PlaceOf(line)] = Note{line, Stamps[Deciding][now], move};
 }
 
-void EndBestLines(uint8_t player, HeadMove chosen, bool alternate) {
+void EndBestLines(uint8_t player, HeadMove chosen, const Head& chosen_head, bool alternate) {
   Foresight& f = Foreseen[player];
   f.Set = false;
   if (!alternate) return;
@@ -96,12 +93,14 @@ void EndBestLines(uint8_t player, HeadMove chosen, bool alternate) {
   f.Set = Find(Tables[player][now], Stamps[player][now], mine, reply);
   if (!f.Set) return;
   const uint8_t other = static_cast<uint8_t>(1 - player);
-  const Head heads[2] = {MovedHead(CurrentHead(player), chosen, true), MovedHead(CurrentHead(other), reply, true)};
-  const uint8_t whose[2] = {player, other};
-  for (int i = 0; i < 2; ++i) {
-    f.FrameY[whose[i]] = heads[i].FrameY;
-    f.FrameZ[whose[i]] = heads[i].FrameZ;
-  }
+  // Only the frames are compared, and they come out of a move the same whether the head's place
+  // is found exactly or not: no view's angles are needed (they cost more than the rest).
+  const Head other_now{FrameY[other], FrameZ[other], Motion[other], Vector3{}};
+  const Head replied = MovedHead(other_now, reply, false);
+  f.FrameY[player] = chosen_head.FrameY;
+  f.FrameZ[player] = chosen_head.FrameZ;
+  f.FrameY[other] = replied.FrameY;
+  f.FrameZ[other] = replied.FrameZ;
   f.BallsThen = BallCount + 2;
   f.Line = LineAfter(mine, reply);
   f.Reply = reply;

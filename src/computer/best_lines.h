@@ -24,10 +24,10 @@ void BeginBestLines(uint8_t player, bool alternate);
 bool RecallBestMove(uint64_t line, HeadMove& move);
 // Notes move as the best at the position after line (a later note replaces it).
 void NoteBestMove(uint64_t line, HeadMove move);
-// Ends the decision of player, which chose chosen: what it foresaw for the two moves to come,
-// when its lines alternate the players (alternate). Needs no BeginBestLines when nothing was
-// searched.
-void EndBestLines(uint8_t player, HeadMove chosen, bool alternate);
+// Ends the decision of player, which chose chosen (its head after it, chosen_head, from the game's
+// state as it stands): what it foresaw for the two moves to come, when its lines alternate the
+// players (alternate). Needs no BeginBestLines when nothing was searched.
+void EndBestLines(uint8_t player, HeadMove chosen, const Head& chosen_head, bool alternate);
 // The other player's reply that the last decision of player found best to the move it chose;
 // false when it noted none (then its next decision starts afresh).
 bool ForeseenReply(uint8_t player, HeadMove& reply);

@@ -199,7 +199,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   SearchResult result{HeadMove{HeadingOf(Heads[Me].Motion), false}, false, -Win, 0, 0, safe};
   if (safe == 0 || safe == 1) {
     // Nothing to weigh.
-    if (Remembered) EndBestLines(player, root[0].Move, false);
+    if (Remembered) EndBestLines(player, result.Move, Heads[Me], false);
     if (safe == 0) return result;
     result.Move = root[0].Move;
     result.Safe = true;
@@ -261,7 +261,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   const int chosen = tied[ties > 1 ? tie_break(ties) : 0];
 
   result.Move = root[chosen].Move;
-  if (Remembered) EndBestLines(player, result.Move, !Solo);
+  if (Remembered) EndBestLines(player, result.Move, root[chosen].Next, !Solo);
   result.Safe = true;
   result.Score = root[chosen].Score;
   result.Visits = TerritoryVisits;
