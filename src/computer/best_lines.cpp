@@ -5,8 +5,8 @@
 
 namespace {
 
-// A decision takes at most about 900 positions (the budget over a move's work); lines longer
-// than the table is wide share places, the later note winning.
+// A decision searches at most about 850 positions (the budget over a move's work); lines whose
+// names fall on the same place share it, the later note winning.
 constexpr int TableBits = 11;
 constexpr int TableSize = 1 << TableBits;
 
