@@ -2,6 +2,7 @@
 #include "computer/computer_player.h"
 
 #include "computer/ball_index.h"
+#include "computer/best_lines.h"
 #include "computer/computer_choice.h"
 #include "computer/easy_level.h"
 #include "computer/move_search.h"
@@ -32,7 +33,7 @@ int TieBreak(int count) { return PickBelow(Choosing, count); }
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{128000, 16, true};
+    case ComputerLevel::Hard: return SearchBudget{128000, 16, true, true};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};
@@ -49,6 +50,7 @@ void PrepareComputerPlayers() {
     NextChoice(static_cast<uint8_t>(p));
   }
   ResetEasyLevel();
+  ForgetBestLines();
   for (const ComputerStandIn& stand_in : ComputerStandIns)
     if (stand_in.Prepare != nullptr) stand_in.Prepare();
 }
@@ -73,4 +75,5 @@ void ResetComputerPlayer() {
   ResetSampleGrid();
   ForgetBallList();
   ResetEasyLevel();
+  ForgetBestLines();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "computer/ball_index.h"
+#include "computer/best_lines.h"
 #include "computer/sample_grid.h"
 #include "computer/small_arena.h"
 #include "computer/territory.h"
@@ -39,6 +40,8 @@ int64_t VisitLimit;
 bool OutOfBudget;
 // The small arenas' move order is in use (see small_arena.h).
 bool Ordered;
+// The moves found best at the depth before and at the last decision go first (best_lines.h).
+bool Remembered;
 // Where a leaf's flood may stop: past VisitLimit a depth is given up and its scores thrown away,
 // save for the first depth, which is always finished.
 int64_t FloodLimit;
@@ -68,7 +71,20 @@ int Evaluate(int side) {
   return side == Me ? value : -value;
 }
 
-int Search(int side, int depth, int ply, int alpha, int beta) {
+bool SameMove(const HeadMove& a, const HeadMove& b) { return a.Towards == b.Towards && a.Warp == b.Warp; }
+
+// Moves move, when among moves, to the front, the rest keeping their order.
+void PutFirst(HeadMove moves[], int count, const HeadMove& move) {
+  for (int m = 0; m < count; ++m) {
+    if (!SameMove(moves[m], move)) continue;
+    for (int j = m; j > 0; --j) moves[j] = moves[j - 1];
+    moves[0] = move;
+    return;
+  }
+}
+
+// The value of the position after line for side to move, searched depth moves deep.
+int Search(int side, int depth, int ply, int alpha, int beta, uint64_t line) {
   if (depth == 0 || PathLength == MaxPath) {
     const int value = Evaluate(side);
     if (TerritoryVisits > VisitLimit) OutOfBudget = true;
@@ -77,7 +93,10 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
   HeadMove moves[5];
   const int count = CandidateMoves(Heads[side], WarpPending[side], moves);
   if (Ordered) OrderByCutoffMoves(moves, count, ply);
+  HeadMove recalled;
+  if (Remembered && RecallBestMove(line, recalled)) PutFirst(moves, count, recalled);
   int best = -Infinity;
+  HeadMove best_move = moves[0];
   for (int m = 0; m < count; ++m) {
     const Head next = MovedHead(Heads[side], moves[m], false);
     // A move's turn, collision test and marks cost about as much as this many flood visits.
@@ -92,19 +111,25 @@ int Search(int side, int depth, int ply, int alpha, int beta) {
       Heads[side] = next;
       WarpPending[side] = false;
       LayBall(next.Position);
-      score = Solo ? Search(side, depth - 1, ply + 1, alpha, beta) : -Search(1 - side, depth - 1, ply + 1, -beta, -alpha);
+      const uint64_t next_line = LineAfter(line, moves[m]);
+      score = Solo ? Search(side, depth - 1, ply + 1, alpha, beta, next_line)
+                   : -Search(1 - side, depth - 1, ply + 1, -beta, -alpha, next_line);
       LiftBall();
       Heads[side] = saved;
       WarpPending[side] = saved_warp;
     }
     if (OutOfBudget) return 0;
-    best = std::max(best, score);
+    if (score > best) {
+      best = score;
+      best_move = moves[m];
+    }
     alpha = std::max(alpha, score);
     if (alpha >= beta) {
       if (Ordered) NoteCutoffMove(moves[m], ply);
       break;
     }
   }
+  if (Remembered) NoteBestMove(line, best_move);
   return best;
 }
 
@@ -155,6 +180,8 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   OutOfBudget = false;
   Ordered = budget.CutoffMoves && SmallArena();
   if (Ordered) ForgetCutoffMoves();
+  // In small arenas the cutoff moves alone won more matches than with the best lines first.
+  Remembered = budget.BestLines && !SmallArena();
 
   struct RootMove {
     HeadMove Move;
@@ -170,9 +197,10 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
     if (!TouchesListedBall(next.Position)) root[safe++] = RootMove{moves[m], next, 0, Hug(next.Position)};
   }
   SearchResult result{HeadMove{HeadingOf(Heads[Me].Motion), false}, false, -Win, 0, 0, safe};
-  if (safe == 0) return result;
-  if (safe == 1) {
+  if (safe == 0 || safe == 1) {
     // Nothing to weigh.
+    if (Remembered) EndBestLines(player, result.Move, Heads[Me], false);
+    if (safe == 0) return result;
     result.Move = root[0].Move;
     result.Safe = true;
     return result;
@@ -180,6 +208,16 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
 
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
   Solo = MeasureTerritory(heads, Me).Separated;
+  if (Remembered) {
+    BeginBestLines(player, !Solo);
+    // The move found best from here at the last decision first: among equals, the order decides.
+    HeadMove recalled;
+    for (int m = 1; m < safe && RecallBestMove(StartLine, recalled); ++m) {
+      if (!SameMove(root[m].Move, recalled)) continue;
+      std::rotate(root, root + m, root + m + 1);
+      break;
+    }
+  }
 
   for (int depth = 1; depth <= budget.MaxDepth; ++depth) {
     int scores[5];
@@ -191,8 +229,9 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
       LayBall(root[m].Next.Position);
       // The root is searched with a window open below, so that every move's score is exact
       // enough to order the next depth; only moves that cannot beat the best are cut.
-      scores[m] = Solo ? Search(Me, depth - 1, 1, alpha - 1, Infinity)
-                       : -Search(other, depth - 1, 1, -Infinity, -(alpha - 1));
+      const uint64_t line = LineAfter(StartLine, root[m].Move);
+      scores[m] = Solo ? Search(Me, depth - 1, 1, alpha - 1, Infinity, line)
+                       : -Search(other, depth - 1, 1, -Infinity, -(alpha - 1), line);
       LiftBall();
       alpha = std::max(alpha, scores[m]);
       if (depth == 1) OutOfBudget = false;  // the first depth is always finished
@@ -222,6 +261,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   const int chosen = tied[ties > 1 ? tie_break(ties) : 0];
 
   result.Move = root[chosen].Move;
+  if (Remembered) EndBestLines(player, result.Move, root[chosen].Next, !Solo);
   result.Safe = true;
   result.Score = root[chosen].Score;
   result.Visits = TerritoryVisits;

@@ -9,6 +9,10 @@ struct SearchBudget {
   int64_t Visits;  // points the territory floods may take from their queues, summed
   int MaxDepth;    // moves of both players together
   bool CutoffMoves = false;  // in small arenas, try first the moves that cut off lines before
+  // Outside small arenas, try first the move found best at the same position at the depth
+  // before and, when the two moves since were the ones foreseen, at the player's last decision
+  // (best_lines.h).
+  bool BestLines = false;
 };
 
 struct SearchResult {
