@@ -53,6 +53,20 @@ uint32_t MortonCode(uint32_t x, uint32_t y, uint32_t z) {
   return code;
 }
 
+// The points of order (count of them) in the order of their codes (below 2^30), those of equal
+// codes in the order they come: a radix sort, ten bits a pass, each pass stable. (Short code of
+// its own: the page downloads every byte.)
+void OrderByCode(const uint32_t* code, int16_t* order, int count) {
+  static int16_t spare[MaxSamples];
+  for (int shift = 0; shift < 30; shift += 10) {
+    int start[1025] = {};
+    for (int i = 0; i < count; ++i) ++start[((code[order[i]] >> shift) & 1023u) + 1];
+    for (int b = 0; b < 1024; ++b) start[b + 1] += start[b];
+    for (int i = 0; i < count; ++i) spare[start[(code[order[i]] >> shift) & 1023u]++] = order[i];
+    std::copy(spare, spare + count, order);
+  }
+}
+
 // The floods' numbering: the points in the order of the cubes of about two spacings they lie
 // in, along a Morton curve. Only where each point's state lies in memory changes, not the graph
 // nor the order of any neighbour list, so every flood comes out the same.
@@ -66,7 +80,7 @@ void NumberForFloods(double spacing) {
     code[i] = MortonCode(cube_of(SamplePoint[i].X), cube_of(SamplePoint[i].Y), cube_of(SamplePoint[i].Z));
     order[i] = static_cast<int16_t>(i);
   }
-  std::sort(order, order + SampleCount, [](int16_t a, int16_t b) { return code[a] != code[b] ? code[a] < code[b] : a < b; });
+  OrderByCode(code, order, SampleCount);
   for (int f = 0; f < SampleCount; ++f) FloodIndex[order[f]] = static_cast<int16_t>(f);
   for (int i = 0; i < SampleCount; ++i) {
     int16_t* row = FloodNeighbour[FloodIndex[i]];
