@@ -81,3 +81,13 @@ Head MovedHead(const Head& head, HeadMove move, bool exact) {
   next.Position = FrontBall(next.FrameY, next.FrameZ, exact);
   return next;
 }
+
+bool BringMoveTo(HeadMove moves[], int from, int count, const HeadMove& move) {
+  for (int m = from; m < count; ++m) {
+    if (!SameMove(moves[m], move)) continue;
+    for (int j = m; j > from; --j) moves[j] = moves[j - 1];
+    moves[from] = move;
+    return true;
+  }
+  return false;
+}

@@ -22,6 +22,10 @@ struct HeadMove {
   Heading Towards;
   bool Warp;
 };
+inline bool SameMove(const HeadMove& a, const HeadMove& b) { return a.Towards == b.Towards && a.Warp == b.Warp; }
+// Moves move, when it is among moves[from..count), to moves[from], the moves between keeping
+// their order; false when it is not there.
+bool BringMoveTo(HeadMove moves[], int from, int count, const HeadMove& move);
 
 // The motion a steering key towards heading sets, for the current StepAngle.
 MotionPair MotionOf(Heading heading);

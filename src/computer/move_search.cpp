@@ -71,18 +71,6 @@ int Evaluate(int side) {
   return side == Me ? value : -value;
 }
 
-bool SameMove(const HeadMove& a, const HeadMove& b) { return a.Towards == b.Towards && a.Warp == b.Warp; }
-
-// Moves move, when among moves, to the front, the rest keeping their order.
-void PutFirst(HeadMove moves[], int count, const HeadMove& move) {
-  for (int m = 0; m < count; ++m) {
-    if (!SameMove(moves[m], move)) continue;
-    for (int j = m; j > 0; --j) moves[j] = moves[j - 1];
-    moves[0] = move;
-    return;
-  }
-}
-
 // The value of the position after line for side to move, searched depth moves deep.
 int Search(int side, int depth, int ply, int alpha, int beta, uint64_t line) {
   if (depth == 0 || PathLength == MaxPath) {
@@ -94,7 +82,7 @@ int Search(int side, int depth, int ply, int alpha, int beta, uint64_t line) {
   const int count = CandidateMoves(Heads[side], WarpPending[side], moves);
   if (Ordered) OrderByCutoffMoves(moves, count, ply);
   HeadMove recalled;
-  if (Remembered && RecallBestMove(line, recalled)) PutFirst(moves, count, recalled);
+  if (Remembered && RecallBestMove(line, recalled)) BringMoveTo(moves, 0, count, recalled);
   int best = -Infinity;
   HeadMove best_move = moves[0];
   for (int m = 0; m < count; ++m) {
@@ -212,11 +200,12 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
     BeginBestLines(player, !Solo);
     // The move found best from here at the last decision first: among equals, the order decides.
     HeadMove recalled;
-    for (int m = 1; m < safe && RecallBestMove(StartLine, recalled); ++m) {
-      if (!SameMove(root[m].Move, recalled)) continue;
-      std::rotate(root, root + m, root + m + 1);
-      break;
-    }
+    if (RecallBestMove(StartLine, recalled))
+      for (int m = 1; m < safe; ++m)
+        if (SameMove(root[m].Move, recalled)) {
+          std::rotate(root, root + m, root + m + 1);
+          break;
+        }
   }
 
   for (int depth = 1; depth <= budget.MaxDepth; ++depth) {

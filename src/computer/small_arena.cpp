@@ -14,8 +14,6 @@ constexpr int MaxPly = 64;
 HeadMove Killer[MaxPly][2];
 bool Noted[MaxPly][2];
 
-bool SameMove(const HeadMove& a, const HeadMove& b) { return a.Towards == b.Towards && a.Warp == b.Warp; }
-
 }  // namespace
 
 bool SmallArena() { return SampleCount > 0 && SampleCount <= SmallArenaSamples; }
@@ -27,16 +25,8 @@ void ForgetCutoffMoves() {
 void OrderByCutoffMoves(HeadMove moves[], int count, int ply) {
   if (ply >= MaxPly) return;
   int front = 0;
-  for (int k = 0; k < 2; ++k) {
-    if (!Noted[ply][k]) continue;
-    for (int m = front; m < count; ++m) {
-      if (!SameMove(moves[m], Killer[ply][k])) continue;
-      const HeadMove found = moves[m];
-      for (int j = m; j > front; --j) moves[j] = moves[j - 1];
-      moves[front++] = found;
-      break;
-    }
-  }
+  for (int k = 0; k < 2; ++k)
+    if (Noted[ply][k] && BringMoveTo(moves, front, count, Killer[ply][k])) ++front;
 }
 
 void NoteCutoffMove(const HeadMove& move, int ply) {
