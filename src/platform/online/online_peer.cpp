@@ -28,8 +28,6 @@ constexpr int MatchEndedStatus = 5;
 constexpr int ConnectTimeoutMs = 10000;
 // A wait for the horizon longer than this counts as a stall (and says so).
 constexpr auto StallTime = std::chrono::microseconds(StallUs);
-// A seat's hashes wait to leave together, in one frame: up to this many, or this much match time
-// after the first, or until the seat's next other message, which they go before.
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -338,20 +336,25 @@ void SendOnlineKey(ScriptKey key) {
   Send(m);
 }
 
+// Whether the match's time goes on past the latest horizon as the seat sees it: a horizon came,
+// and the match neither waits for the server nor is over.
+bool MatchTimeRunsOn() { return Peer.ServerWait.empty() && Peer.LastHorizonUs > 0 && !Peer.MatchOver; }
+
+// The real time since the latest horizon came, in µs.
+int64_t UsSinceHorizon() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
+}
+
 int64_t OnlineTypingNowUs() {
   const int64_t limit = OnlineLimitUs();
-  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver) return limit;
-  const int64_t since =
-      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
-  return std::max(limit, Peer.LastHorizonUs - 1 + std::min(since, TypingLeadUs));
+  if (!MatchTimeRunsOn()) return limit;
+  return std::max(limit, Peer.LastHorizonUs - 1 + std::min(UsSinceHorizon(), TypingLeadUs));
 }
 
 int OnlineMsUntilTyping(int64_t time_us) {
   const int64_t ahead = time_us - (Peer.LastHorizonUs - 1);
-  if (!Peer.ServerWait.empty() || Peer.LastHorizonUs <= 0 || Peer.MatchOver || ahead > TypingLeadUs) return -1;
-  const int64_t since =
-      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - Peer.LastHorizonAt).count();
-  return int(std::max<int64_t>(1, (ahead - since + 999) / 1000));
+  if (!MatchTimeRunsOn() || ahead > TypingLeadUs) return -1;
+  return int(std::max<int64_t>(1, (ahead - UsSinceHorizon() + 999) / 1000));
 }
 
 void AwaitOnlineChange(int64_t (*limit_us)(), int (*receive_ms)(), void (*between)()) {

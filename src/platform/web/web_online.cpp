@@ -39,7 +39,7 @@ PageOnlineState Online;
 
 double PageClockMs() { return zolt_page_now_ms(); }
 
-// The page's clock in µs, for the round trips and the stalls.
+// The page's clock in µs: the round trips, the stalls and the hashes' batches.
 int64_t PageClockUs() { return static_cast<int64_t>(PageClockMs() * 1000); }
 
 void SendText(std::string_view text) { zolt_page_online_send(text.data(), static_cast<int>(text.size())); }
@@ -187,7 +187,7 @@ void PageOnlineNoteFrame() {
   m.Kind = MessageKind::Hash;
   m.Number = Online.Moves;
   m.Hash = hash;
-  BatchHash(Online.Hashes, EncodeMessage(m), static_cast<int64_t>(PageClockMs() * 1000), SendText);
+  BatchHash(Online.Hashes, EncodeMessage(m), PageClockUs(), SendText);
 }
 
 void PageOnlineEnd() {
