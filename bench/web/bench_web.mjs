@@ -59,6 +59,24 @@ function cpuShares(before, after, seconds) {
   return { share, total };
 }
 
+// The CPU of every Chromium process while until() runs, the time it took and the frames the
+// page counted meanwhile (framesOf, evaluated in the page).
+async function cpuWhile(page, cdp, until, framesOf) {
+  const before = await cpuTimes(cdp);
+  const frames = await page.evaluate(framesOf);
+  const start = Date.now();
+  await until();
+  const seconds = (Date.now() - start) / 1000;
+  const after = await cpuTimes(cdp);
+  const { share, total } = cpuShares(before, after, seconds);
+  const shown = (await page.evaluate(framesOf)) - frames;
+  return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+}
+
+// The stretch a measure of the page's own work lasts: PLAY_SECONDS of whatever it does.
+const playStretch = (page) => () => page.waitForTimeout(Number(playArg) * 1000);
+const GameFrames = () => window.zoltPage.frames;
+
 // The CPU of every Chromium process over PLAY_SECONDS of the setup screen, no key pressed.
 async function idleSetup(url) {
   const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
@@ -66,16 +84,9 @@ async function idleSetup(url) {
   await page.goto(url);
   // The title has faded into the setup screen (its game time past 3.2 s).
   await page.waitForFunction(() => window.zoltPage && window.zoltPage.now && window.zoltPage.now() > 3200);
-  const before = await cpuTimes(cdp);
-  const frames = await page.evaluate(() => window.zoltPage.frames);
-  const start = Date.now();
-  await page.waitForTimeout(Number(playArg) * 1000);
-  const seconds = (Date.now() - start) / 1000;
-  const after = await cpuTimes(cdp);
-  const { share, total } = cpuShares(before, after, seconds);
-  const shown = (await page.evaluate(() => window.zoltPage.frames)) - frames;
+  const figures = await cpuWhile(page, cdp, playStretch(page), GameFrames);
   await page.close();
-  return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+  return figures;
 }
 
 // Space (which starts the sound), then the setup screen once the title has faded into it.
@@ -92,23 +103,17 @@ async function computerMatch(url) {
   await page.goto(url + '?computer=both&level=hard');
   await reachSetup(page);
   await page.keyboard.press('Enter');
-  const before = await cpuTimes(cdp);
-  const frames = await page.evaluate(() => window.zoltPage.frames);
-  const start = Date.now();
-  await page.waitForTimeout(Number(playArg) * 1000);
-  const seconds = (Date.now() - start) / 1000;
-  const after = await cpuTimes(cdp);
-  const { share, total } = cpuShares(before, after, seconds);
+  const figures = await cpuWhile(page, cdp, playStretch(page), GameFrames);
   const moves = await page.evaluate(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length);
-  const shown = (await page.evaluate(() => window.zoltPage.frames)) - frames;
   await page.close();
-  return { seconds, moves, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+  return { moves, ...figures };
 }
 
-// The CPU of every Chromium process over PLAY_SECONDS of frames_floor.html showing as many frames
-// a second as the match did, with its sound and gamepad listener: what Chromium itself takes to
-// show them, the floor under the game's page.
-async function framesFloor(framesPerSecond) {
+// The CPU of every Chromium process while frames_floor.html shows as many frames as the match
+// did, at its rate, with its sound and gamepad listener: what Chromium itself takes to show them,
+// the floor under the game's page.
+async function framesFloor(match) {
+  const framesPerSecond = Math.max(1, Math.round(match.framesShown / match.seconds));
   const here = path.dirname(new URL(import.meta.url).pathname);
   const { url, server } = await serve(here);
   const page = await browser.newPage({ viewport: { width: 1300, height: 980 } });
@@ -117,17 +122,14 @@ async function framesFloor(framesPerSecond) {
   await page.mouse.click(2, 2);
   await page.evaluate(() => window.startSound());
   await page.waitForFunction(() => window.framesShown > 10);
-  const before = await cpuTimes(cdp);
-  const frames = await page.evaluate(() => window.framesShown);
-  const start = Date.now();
-  await page.waitForTimeout(Number(playArg) * 1000);
-  const seconds = (Date.now() - start) / 1000;
-  const after = await cpuTimes(cdp);
-  const { share, total } = cpuShares(before, after, seconds);
-  const shown = (await page.evaluate(() => window.framesShown)) - frames;
+  const until = async () => {
+    const target = (await page.evaluate(() => window.framesShown)) + Math.max(1, match.framesShown);
+    await page.waitForFunction((n) => window.framesShown >= n, target, { timeout: match.seconds * 4000 + 60000 });
+  };
+  const figures = await cpuWhile(page, cdp, until, () => window.framesShown);
   await page.close();
   server.close();
-  return { seconds, framesPerSecond, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
+  return { framesPerSecond, ...figures };
 }
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--headless=new'] });
@@ -180,8 +182,7 @@ const results = { size: siteSize() };
 
   // The computer against the computer for as long, no keys pressed after the start.
   results.computerPlay = await computerMatch(url);
-  const match = results.computerPlay;
-  results.framesFloor = await framesFloor(Math.max(1, Math.round(match.framesShown / match.seconds)));
+  results.framesFloor = await framesFloor(results.computerPlay);
   // The setup screen left alone for as long.
   results.idleSetup = await idleSetup(url);
   server.close();
