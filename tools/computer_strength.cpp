@@ -1,7 +1,8 @@
 // The computer player's strength: whole scripted matches to 99 of one level against an
 // opponent (a random steerer, the computer at a level, or the hard level as it was before its
 // rework, frozen in tools/frozen_hard), run in this process on the virtual clock. Prints the wins of each side, the rounds each won and the survival: the mean balls laid per round as a
-// share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2.
+// share of what the sphere holds, 4 pi ArenaRadius^2 / (2 BallRadius)^2, or of the ball list's
+// 2000 where the sphere holds more (a round that fills the list ends the match).
 //
 //   computer_strength [--level easy|medium|hard] [--opponent random|easy|medium|hard|frozen]
 //                     [--arena R] [--ball r] [--matches N] [--seed S]
@@ -10,6 +11,7 @@
 // presses one of its four steering keys at random moments, 0.1 to 1.5 s apart.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "computer/move_search.h"
 #include "frozen_hard.h"
 #include "in_process_game.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
   int64_t rounds_won[2] = {0, 0};
   int64_t balls = 0;
   int64_t rounds = 0;
+  int64_t filled_rounds = 0;
   for (int match = 0; match < s.Matches; ++match) {
     const uint64_t seed = s.Seed + static_cast<uint64_t>(match);
     const int hard = match % 2 == 0 ? 1 : 0;
@@ -155,9 +159,16 @@ int main(int argc, char** argv) {
     std::string line;
     int64_t match_balls = 0;
     int64_t match_rounds = 0;
+    int64_t round_balls = 0;
     while (std::getline(lines, line)) {
-      if (line.ends_with(" sound 1000")) ++match_balls;
-      if (line.ends_with(" sound 50")) ++match_rounds;
+      if (line.ends_with(" sound 1000")) ++match_balls, ++round_balls;
+      if (line.ends_with(" sound 50")) ++match_rounds, round_balls = 0;
+    }
+    // A round that fills the ball list ends the match there: it counts as a round of MaxBalls.
+    const bool list_filled = run.Status != 0 && round_balls == MaxBalls;
+    if (list_filled) {
+      ++match_rounds;
+      ++filled_rounds;
     }
     const bool won = run.Score[hard] > run.Score[other];
     hard_wins += won;
@@ -165,19 +176,23 @@ int main(int argc, char** argv) {
     rounds_won[1] += run.Score[other];
     balls += match_balls;
     rounds += match_rounds;
-    std::printf("match %d seed %llu: %s as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d\n",
+    std::printf("match %d seed %llu: %s as player %d %s %d:%d, %lld rounds, %.1f balls a round, status %d%s\n",
                 match + 1, static_cast<unsigned long long>(seed), s.Level.c_str(), hard + 1, won ? "won" : "lost", run.Score[hard],
                 run.Score[other], static_cast<long long>(match_rounds),
                 match_rounds > 0 ? static_cast<double>(match_balls) / static_cast<double>(match_rounds) : 0.0,
-                run.Status);
+                run.Status, list_filled ? " (its last round filled the ball list, which ends a match)" : "");
     std::fflush(stdout);
   }
   std::remove(trace.c_str());
+  // Where the sphere holds more balls than the list, a round can lay no more than the list holds.
   const double capacity = 4.0 * M_PI * s.Arena * s.Arena / (4.0 * s.Ball * s.Ball);
+  const double measure = std::min(capacity, static_cast<double>(MaxBalls));
   const double per_round = rounds > 0 ? static_cast<double>(balls) / static_cast<double>(rounds) : 0.0;
-  std::printf("%s against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f\n",
+  std::printf("%s against %s, arena %d, ball %d: %d of %d matches won (%.1f %%); %.1f balls a round, %.1f %% of %.0f%s\n",
               s.Level.c_str(), s.Opponent.c_str(), s.Arena, s.Ball, hard_wins, s.Matches, 100.0 * hard_wins / s.Matches, per_round,
-              100.0 * per_round / capacity, capacity);
+              100.0 * per_round / measure, measure, capacity > measure ? " (the ball list; the sphere holds more)" : "");
+  if (filled_rounds > 0)
+    std::printf("rounds that filled the ball list: %lld, each ending its match\n", static_cast<long long>(filled_rounds));
   const int64_t decided = rounds_won[0] + rounds_won[1];
   std::printf("rounds won: %s %lld, %s %lld (%.1f %% of %lld)\n", s.Level.c_str(), static_cast<long long>(rounds_won[0]),
               s.Opponent.c_str(), static_cast<long long>(rounds_won[1]),

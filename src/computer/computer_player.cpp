@@ -29,11 +29,14 @@ int PickBelow(uint8_t player, int count) { return static_cast<int>(NextChoice(pl
 int TieBreak(int count) { return PickBelow(Choosing, count); }
 
 // The level's work for one decision. Hard's budget keeps the worst case (the smallest balls,
-// the largest arena) under two milliseconds on one core.
+// the largest arena) under two milliseconds on one core. Hard's leaves count the room of about
+// a thousand points nearest the heads (some six moves around each): what the next moves fight
+// over. A flood of the whole sphere costs the look-ahead its depth where the balls are small
+// and the points many (up to 20000), and a move deep sees none of the other's replies.
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{128000, 16, true, true};
+    case ComputerLevel::Hard: return SearchBudget{128000, 16, true, true, 1000};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};

@@ -45,6 +45,8 @@ bool Remembered;
 // Where a leaf's flood may stop: past VisitLimit a depth is given up and its scores thrown away,
 // save for the first depth, which is always finished.
 int64_t FloodLimit;
+// How far a leaf floods from the heads (SearchBudget::LeafReach).
+int LeafReach;
 
 bool Crashes(const Vector3& centre) {
   for (int i = 0; i < PathLength; ++i)
@@ -64,7 +66,7 @@ void LiftBall() {
 
 int Evaluate(int side) {
   const Vector3 heads[2] = {Heads[0].Position, Heads[1].Position};
-  const Territory t = MeasureTerritoryWithin(heads, Me, FloodLimit);
+  const Territory t = MeasureTerritoryWithin(heads, Me, FloodLimit, LeafReach);
   // Alone, the room is all that counts (Solo's ties go to the move that hugs walls).
   const int value = Solo ? t.Room[Me] - t.Room[1 - Me]
                          : NodeWeight * (t.Room[Me] - t.Room[1 - Me]) + LinkWeight * (t.Links[Me] - t.Links[1 - Me]);
@@ -165,6 +167,7 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
   PathLength = 0;
   TerritoryVisits = 0;
   VisitLimit = budget.Visits;
+  LeafReach = budget.LeafReach;
   OutOfBudget = false;
   Ordered = budget.CutoffMoves && SmallArena();
   if (Ordered) ForgetCutoffMoves();

@@ -1,6 +1,7 @@
 // The look-ahead of the computer player: alpha-beta over both players' moves in turn, scored
 // by territory, deepened one move at a time while a budget of work lasts.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "computer/head_motion.h"
@@ -13,6 +14,9 @@ struct SearchBudget {
   // before and, when the two moves since were the ones foreseen, at the player's last decision
   // (best_lines.h).
   bool BestLines = false;
+  // Each leaf counts the room within reach of the heads: the layers of distance nearest them
+  // that hold about this many points (territory.h), not the whole sphere.
+  int LeafReach = INT_MAX;
 };
 
 struct SearchResult {

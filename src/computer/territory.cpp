@@ -52,9 +52,9 @@ int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
 
 }  // namespace
 
-Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) { return MeasureTerritoryWithin(heads, me, INT64_MAX); }
+Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) { return MeasureTerritoryWithin(heads, me, INT64_MAX, MaxSamples); }
 
-Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit) {
+Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit, int reach) {
   int tail = SeedFlood(heads[0], 1, 0);
   tail = SeedFlood(heads[1], 2, tail);
   bool contact = false;
@@ -67,6 +67,8 @@ Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t lim
     if (at == layer_end) {
       // The flood takes at least the points queued so far: past the limit, the result is moot.
       if (TerritoryVisits + tail > limit) break;
+      // Enough room seen: the layers taken so far are the room within reach.
+      if (tail >= reach) break;
       fresh ^= LayerMarks;
       layer_end = tail;
     }

@@ -1,7 +1,7 @@
 // The territory floods against a plain flood written out the long way: points blocked by
 // measuring every ball, an owner and a distance array, one queue from both heads. The search's
 // floods keep their state in a byte a point and mark blocked points as balls come and go; on a
-// table of positions they must count the same.
+// table of positions they must count the same, over the whole sphere and within a reach.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,7 +88,7 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
   } cases[] = {{110, 8, 0, -1, -1},     {110, 8, 300, -1, -1},   {110, 8, 300, 5, 2600},  {110, 8, 600, 1300, 1310},
                {50, 12, 40, -1, -1},    {50, 12, 40, 10, 300},   {80, 5, 900, -1, -1},    {80, 5, 1400, 700, 4000},
                {110, 3, 2000, -1, -1},  {110, 3, 2000, 9000, 9040}, {65, 4, 1200, 0, 2000}, {90, 12, 400, 200, 201}};
-  bool some_separated = false, some_meeting = false, some_shared = false;
+  bool some_separated = false, some_meeting = false, some_shared = false, some_cut_short = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Arena << "/" << c.Ball << ", " << c.Balls << " balls, heads " << c.HeadA
                                     << " " << c.HeadB);
@@ -123,10 +123,10 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
         // A flood that may stop one point short of its end stops, counted past its limit, and
         // leaves the points as the next flood expects them; one that may take them all does.
         TerritoryVisits = 0;
-        MeasureTerritoryWithin(heads, me, plain.Queued - 1);
+        MeasureTerritoryWithin(heads, me, plain.Queued - 1, MaxSamples);
         EXPECT_GT(TerritoryVisits, plain.Queued - 1);
         TerritoryVisits = 0;
-        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued);
+        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued, MaxSamples);
         EXPECT_EQ(t.Room[0], owned[1]);
         EXPECT_EQ(t.Room[1], owned[2]);
         EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
@@ -135,6 +135,31 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
         EXPECT_EQ(t.Separated, !plain.Contact);
         EXPECT_EQ(TerritoryVisits, plain.Queued);
       }
+      // Within reach, the layers of distance before the first whose end brings the points
+      // queued to reach or more (the seeds' layer always taken).
+      for (const int reach : {1, 60, 700, plain.Queued / 2}) {
+        SCOPED_TRACE(testing::Message() << "reach " << reach);
+        std::vector<int> queued_by(static_cast<size_t>(SampleCount) + 1, 0);
+        for (int i = 0; i < SampleCount; ++i)
+          if (plain.Owner[i] != 0) ++queued_by[plain.Distance[i]];
+        int layers = 1;
+        for (int queued = queued_by[0] + queued_by[1]; layers < SampleCount && queued < reach;) queued += queued_by[++layers];
+        int near_owned[4] = {0, 0, 0, 0};
+        int near_links[4] = {0, 0, 0, 0};
+        for (int i = 0; i < SampleCount; ++i)
+          if (plain.Owner[i] != 0 && plain.Distance[i] < layers) {
+            ++near_owned[plain.Owner[i]];
+            for (int k = 0; k < NeighbourCount[i]; ++k) near_links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
+          }
+        const Territory t = MeasureTerritoryWithin(heads, 1, INT64_MAX, reach);
+        EXPECT_EQ(t.Room[0], near_owned[1]);
+        EXPECT_EQ(t.Room[1], near_owned[2]);
+        EXPECT_EQ(t.Links[0], near_links[1]);
+        EXPECT_EQ(t.Links[1], near_links[2]);
+        some_cut_short = some_cut_short || near_owned[1] + near_owned[2] + near_owned[3] < plain.Queued;
+      }
+      // Every flood left the points as the next expects them.
+      EXPECT_EQ(MeasureTerritory(heads, 0).Room[0], owned[1]);
       some_separated = some_separated || !plain.Contact;
       some_meeting = some_meeting || plain.Contact;
       some_shared = some_shared || owned[3] > 0;
@@ -146,6 +171,7 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
   EXPECT_TRUE(some_separated);
   EXPECT_TRUE(some_meeting);
   EXPECT_TRUE(some_shared);
+  EXPECT_TRUE(some_cut_short);
 }
 
 }  // namespace
