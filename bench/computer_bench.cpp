@@ -153,6 +153,7 @@ BENCHMARK(BM_HardRoundDecisions)
     ->Args({110, 12})
     ->Args({80, 5})
     ->Args({110, 3})
+    ->Args({80, 3})
     ->Args({50, 12})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

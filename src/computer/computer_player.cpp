@@ -7,6 +7,7 @@
 #include "computer/easy_level.h"
 #include "computer/move_search.h"
 #include "computer/sample_grid.h"
+#include "computer/small_arena.h"
 #include "state/game_state.h"
 
 ComputerStandIn ComputerStandIns[2];
@@ -28,15 +29,17 @@ int PickBelow(uint8_t player, int count) { return static_cast<int>(NextChoice(pl
 
 int TieBreak(int count) { return PickBelow(Choosing, count); }
 
-// The level's work for one decision. Hard's budget keeps the worst case (the smallest balls,
-// the largest arena) under two milliseconds on one core. Hard's leaves count the room of about
-// a thousand points nearest the heads (some six moves around each): what the next moves fight
-// over. A flood of the whole sphere costs the look-ahead its depth where the balls are small
-// and the points many (up to 20000), and a move deep sees none of the other's replies.
+// The level's work for one decision. Hard's budget keeps its slowest decision under two
+// milliseconds on one core: 104000 visits, and 128000 in the small arenas, where a visit charged
+// costs less (most of them are the look-ahead's moves, and the whole sampled sphere stays in the
+// nearest cache). Hard's leaves count the room of about a thousand points nearest the heads
+// (some six moves around each): what the next moves fight over. A flood of the whole sphere
+// costs the look-ahead its depth where the balls are small and the points many (up to 20000),
+// and a move deep sees none of the other's replies.
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{128000, 16, true, true, 1000};
+    case ComputerLevel::Hard: return SearchBudget{SmallArena() ? 128000 : 104000, 16, true, true, 1000};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};

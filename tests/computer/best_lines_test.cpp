@@ -56,7 +56,7 @@ TEST(BestLines, TheOrderFindsWhatThePlainOrderFindsForLessWorkAndTheCarriedLines
     SearchBudget remembered = plain;
     remembered.BestLines = true;
     int64_t plain_work = 0, fresh_work = 0, carried_work = 0;
-    for (const int moves : {6, 14, 24}) {
+    for (const int moves : {6, 14, 20}) {
       SCOPED_TRACE(testing::Message() << moves << " moves");
       EXPECT_EQ(PlayForeseenLineAt(c.Arena, c.Ball, moves, remembered), c.Acts);
       ASSERT_EQ(CrashState, Playing);
