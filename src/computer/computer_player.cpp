@@ -32,14 +32,15 @@ int TieBreak(int count) { return PickBelow(Choosing, count); }
 // The level's work for one decision. Hard's budget keeps its slowest decision under two
 // milliseconds on one core: 104000 visits, and 128000 in the small arenas, where a visit charged
 // costs less (most of them are the look-ahead's moves, and the whole sampled sphere stays in the
-// nearest cache). Hard's leaves count the room of about a thousand points nearest the heads
-// (some six moves around each): what the next moves fight over. A flood of the whole sphere
-// costs the look-ahead its depth where the balls are small and the points many (up to 20000),
-// and a move deep sees none of the other's replies.
+// nearest cache). Outside the small arenas hard's leaves count the room of about 250 points
+// nearest the heads, some three moves around each: what the next moves fight over. A flood of
+// the whole sphere (up to 20000 points) costs the look-ahead about a move of depth at the
+// starting sizes, and where the balls are small all but its first move.
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard: return SearchBudget{SmallArena() ? 128000 : 104000, 16, true, true, 1000};
+    case ComputerLevel::Hard:
+      return SmallArena() ? SearchBudget{128000, 16, true, true} : SearchBudget{104000, 16, true, true, 250};
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};

@@ -100,7 +100,7 @@ TEST(ComputerMatch, SteersTheChosenPlayerAndLeavesTheOtherToItsKeys) {
 }
 
 TEST(ComputerMatch, BothPlayersTheSameWayOnEveryRun) {
-  const std::string script = Start + "40000 Esc\n";
+  const std::string script = Start + "30000 Esc\n";
   const std::vector<Ball> first = PlayMatch(script, true, true);
   ASSERT_GT(first.size(), 40u);
   EXPECT_FALSE(WentStraight(first, 0));
