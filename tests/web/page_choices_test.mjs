@@ -51,7 +51,7 @@ test('with the computer on player 2, player 2 steers itself and its keys are ign
     await page.keyboard.press(key);
     await page.waitForTimeout(150);
   }
-  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 30, null, { timeout: 15000 });
+  await page.waitForFunction(() => window.zoltPage.speakerLog.filter((e) => e.frequencyHz === 1000).length >= 60, null, { timeout: 20000 });
   await page.keyboard.press('KeyP');
   const moves = await clicks(page);
   // The picture under the page's "PAUSED", which lies over the canvas.
