@@ -35,12 +35,16 @@ int TieBreak(int count) { return PickBelow(Choosing, count); }
 // nearest cache). Outside the small arenas hard's leaves count the room of about 250 points
 // nearest the heads, some three moves around each: what the next moves fight over. A flood of
 // the whole sphere (up to 20000 points) costs the look-ahead about a move of depth at the
-// starting sizes, and where the balls are small all but its first move.
+// starting sizes, and where the balls are small all but its first move. Among moves nearly as
+// good as the best, hard takes one that runs along walls.
 SearchBudget BudgetOf(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Medium: return SearchBudget{20000, 2};
-    case ComputerLevel::Hard:
-      return SmallArena() ? SearchBudget{128000, 16, true, true} : SearchBudget{104000, 16, true, true, 250};
+    case ComputerLevel::Hard: {
+      SearchBudget hard = SmallArena() ? SearchBudget{128000, 16, true, true} : SearchBudget{104000, 16, true, true, 250};
+      hard.HugWalls = true;
+      return hard;
+    }
     case ComputerLevel::Easy: break;
   }
   return SearchBudget{0, 0};

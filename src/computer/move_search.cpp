@@ -241,15 +241,17 @@ SearchResult SearchMove(uint8_t player, const SearchBudget& budget, int (*tie_br
 
   // While the players can meet, any move within NearlyBest of the best is as good (the
   // sampling is coarser than that), and the tie-break picks one: the seed varies the match.
-  // Alone, the best hugs the most walls, which fills the room without leaving holes.
+  // Alone, the best hugs the most walls, which fills the room without leaving holes; and so
+  // among those as good while the two can meet, where the budget says so.
   const bool decided = root[0].Score >= Win - MaxPath || root[0].Score <= -(Win - MaxPath);
   const int least = Solo || decided ? root[0].Score : root[0].Score - NearlyBest;
+  const bool hugging = Solo || budget.HugWalls;
   int best_hug = -1;
   for (int m = 0; m < safe && root[m].Score >= least; ++m) best_hug = std::max(best_hug, root[m].Hug);
   int ties = 0;
   int tied[5];
   for (int m = 0; m < safe && root[m].Score >= least; ++m)
-    if (!Solo || root[m].Hug == best_hug) tied[ties++] = m;
+    if (!hugging || root[m].Hug == best_hug) tied[ties++] = m;
   const int chosen = tied[ties > 1 ? tie_break(ties) : 0];
 
   result.Move = root[chosen].Move;

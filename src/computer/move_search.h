@@ -17,6 +17,10 @@ struct SearchBudget {
   // Each leaf counts the room within reach of the heads: the layers of distance nearest them
   // that hold about this many points (territory.h), not the whole sphere.
   int LeafReach = INT_MAX;
+  // Among the moves nearly as good as the best while the players can meet, take one that runs
+  // along the most walls, as a player alone does: trails laid close leave fewer lanes too narrow
+  // to use, so the two fill more of the sphere before one is shut in.
+  bool HugWalls = false;
 };
 
 struct SearchResult {
