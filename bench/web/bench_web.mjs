@@ -73,8 +73,14 @@ async function cpuWhile(page, cdp, until, framesOf) {
   return { seconds, framesShown: shown, cpuPercentOfOneCoreAll: total, cpuPercentOfOneCoreByProcess: share };
 }
 
-// The stretch a measure of the page's own work lasts: PLAY_SECONDS of whatever it does.
-const playStretch = (page) => () => page.waitForTimeout(Number(playArg) * 1000);
+// Resolves once the game's own clock (zoltPage.now(), in ms) has reached end; the page checks it
+// every `every` ms, little work beside what is measured.
+const PlayMs = Number(playArg) * 1000;
+const gameClockAt = (page) => page.evaluate(() => window.zoltPage.now());
+const gameTimeReached = (page, end, every = 1000) =>
+  page.waitForFunction((at) => window.zoltPage.now() >= at, end, { polling: every, timeout: PlayMs * 4 + 60000 });
+// The stretch a measure of the page's own work lasts: PLAY_SECONDS of the game's time.
+const playStretch = (page) => async () => gameTimeReached(page, (await gameClockAt(page)) + PlayMs);
 const GameFrames = () => window.zoltPage.frames;
 
 // The CPU of every Chromium process over PLAY_SECONDS of the setup screen, no key pressed.
@@ -168,11 +174,13 @@ const results = { size: siteSize() };
   const before = await cpuTimes(cdp);
   const start = Date.now();
   const keys = ['KeyS', 'KeyZ', 'KeyX', 'KeyC', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'];
-  let n = 0;
-  while (Date.now() - start < Number(playArg) * 1000) {
-    await page.waitForTimeout(700);
-    await page.keyboard.press(keys[(n++ * 3) % keys.length]);
+  // A key every 700 ms of the game's time, for PLAY_SECONDS of it.
+  const first = await gameClockAt(page);
+  for (let n = 1; n * 700 < PlayMs; ++n) {
+    await gameTimeReached(page, first + n * 700, 100);
+    await page.keyboard.press(keys[((n - 1) * 3) % keys.length]);
   }
+  await gameTimeReached(page, first + PlayMs);
   const seconds = (Date.now() - start) / 1000;
   const after = await cpuTimes(cdp);
   const { share } = cpuShares(before, after, seconds);
