@@ -4,6 +4,8 @@
 // so that it reads one byte a neighbour and touches only the points it reaches.
 #include "computer/territory.h"
 
+#include <climits>
+
 #include "computer/sample_grid.h"
 #include "state/game_state.h"
 
@@ -52,7 +54,7 @@ int SeedFlood(const Vector3& head, uint8_t owner, int tail) {
 
 }  // namespace
 
-Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) { return MeasureTerritoryWithin(heads, me, INT64_MAX, MaxSamples); }
+Territory MeasureTerritory(const Vector3 heads[2], uint8_t me) { return MeasureTerritoryWithin(heads, me, INT64_MAX, INT_MAX); }
 
 Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit, int reach) {
   int tail = SeedFlood(heads[0], 1, 0);

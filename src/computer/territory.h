@@ -18,9 +18,10 @@ struct Territory {
 // takes from a queue in TerritoryVisits, the measure of the search's budget.
 Territory MeasureTerritory(const Vector3 heads[2], uint8_t me);
 extern int64_t TerritoryVisits;
-// The same within reach: once the points it has queued number reach or more as it finishes a
-// layer of distance from the heads, the flood stops, and the room and links are those of the
-// layers it took, the nearest (Separated means nothing then). Unless TerritoryVisits would pass limit: then
-// the flood stops as soon as that is certain, leaving TerritoryVisits past limit and a Territory
-// that means nothing, for a search that throws away whatever it finds once its budget is spent.
+// The same within reach (INT_MAX: the whole sphere): once the points it has queued number reach
+// or more as it finishes a layer of distance from the heads, the flood stops, and the room and
+// links are those of the layers it took, the nearest (Separated means nothing then). Unless
+// TerritoryVisits would pass limit: then the flood stops as soon as that is certain, leaving
+// TerritoryVisits past limit and a Territory that means nothing, for a search that throws away
+// whatever it finds once its budget is spent.
 Territory MeasureTerritoryWithin(const Vector3 heads[2], uint8_t me, int64_t limit, int reach);

@@ -123,10 +123,10 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
         // A flood that may stop one point short of its end stops, counted past its limit, and
         // leaves the points as the next flood expects them; one that may take them all does.
         TerritoryVisits = 0;
-        MeasureTerritoryWithin(heads, me, plain.Queued - 1, MaxSamples);
+        MeasureTerritoryWithin(heads, me, plain.Queued - 1, INT_MAX);
         EXPECT_GT(TerritoryVisits, plain.Queued - 1);
         TerritoryVisits = 0;
-        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued, MaxSamples);
+        const Territory t = me == 0 ? MeasureTerritory(heads, me) : MeasureTerritoryWithin(heads, me, plain.Queued, INT_MAX);
         EXPECT_EQ(t.Room[0], owned[1]);
         EXPECT_EQ(t.Room[1], owned[2]);
         EXPECT_EQ(t.Lead, owned[1 + me] - owned[2 - me]);
