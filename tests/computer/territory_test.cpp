@@ -4,6 +4,7 @@
 // table of positions they must count the same, over the whole sphere and within a reach.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "computer/ball_index.h"
@@ -38,6 +39,22 @@ std::vector<bool> BlockedPlainly() {
   for (int i = 0; i < SampleCount; ++i)
     for (int16_t b = 1; b <= BallCount; ++b) blocked[i] = blocked[i] || squared(SamplePoint[i], LoadBall(b).Position) < block;
   return blocked;
+}
+
+// The points each owner (1 + player, or 3 shared) took nearer than layers, and their links to
+// free neighbours.
+struct PlainCounts {
+  int Owned[4] = {0, 0, 0, 0};
+  int Links[4] = {0, 0, 0, 0};
+};
+PlainCounts CountPlainly(const PlainFlood& f, int layers) {
+  PlainCounts counts;
+  for (int i = 0; i < SampleCount; ++i)
+    if (f.Owner[i] != 0 && f.Distance[i] < layers) {
+      ++counts.Owned[f.Owner[i]];
+      for (int k = 0; k < NeighbourCount[i]; ++k) counts.Links[f.Owner[i]] += !f.Blocked[Neighbour[i][k]];
+    }
+  return counts;
 }
 
 PlainFlood FloodPlainly(const Vector3 heads[2], const std::vector<bool>& blocked) {
@@ -112,13 +129,10 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
                                 pair == 0 ? (c.HeadB < 0 ? CurrentHead(1).Position : SamplePoint[c.HeadB]) : SamplePoint[b]};
       SCOPED_TRACE(testing::Message() << "pair " << pair);
       const PlainFlood plain = FloodPlainly(heads, blocked);
-      int owned[4] = {0, 0, 0, 0};
-      for (int i = 0; i < SampleCount; ++i) ++owned[plain.Owner[i]];
-      // Links from each player's points to free neighbours, counted over the finished flood.
-      int links[4] = {0, 0, 0, 0};
-      for (int i = 0; i < SampleCount; ++i)
-        if (plain.Owner[i] != 0)
-          for (int k = 0; k < NeighbourCount[i]; ++k) links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
+      // Over the finished flood.
+      const PlainCounts whole = CountPlainly(plain, INT_MAX);
+      const int* owned = whole.Owned;
+      const int* links = whole.Links;
       for (uint8_t me = 0; me < 2; ++me) {
         // A flood that may stop one point short of its end stops, counted past its limit, and
         // leaves the points as the next flood expects them; one that may take them all does.
@@ -137,26 +151,20 @@ TEST(Territory, TheFloodsCountAsAPlainFloodOnATableOfPositions) {
       }
       // Within reach, the layers of distance before the first whose end brings the points
       // queued to reach or more (the seeds' layer always taken).
+      std::vector<int> queued_by(static_cast<size_t>(SampleCount) + 1, 0);
+      for (int i = 0; i < SampleCount; ++i)
+        if (plain.Owner[i] != 0) ++queued_by[plain.Distance[i]];
       for (const int reach : {1, 60, 700, plain.Queued / 2}) {
         SCOPED_TRACE(testing::Message() << "reach " << reach);
-        std::vector<int> queued_by(static_cast<size_t>(SampleCount) + 1, 0);
-        for (int i = 0; i < SampleCount; ++i)
-          if (plain.Owner[i] != 0) ++queued_by[plain.Distance[i]];
         int layers = 1;
         for (int queued = queued_by[0] + queued_by[1]; layers < SampleCount && queued < reach;) queued += queued_by[++layers];
-        int near_owned[4] = {0, 0, 0, 0};
-        int near_links[4] = {0, 0, 0, 0};
-        for (int i = 0; i < SampleCount; ++i)
-          if (plain.Owner[i] != 0 && plain.Distance[i] < layers) {
-            ++near_owned[plain.Owner[i]];
-            for (int k = 0; k < NeighbourCount[i]; ++k) near_links[plain.Owner[i]] += !plain.Blocked[Neighbour[i][k]];
-          }
+        const PlainCounts near = CountPlainly(plain, layers);
         const Territory t = MeasureTerritoryWithin(heads, 1, INT64_MAX, reach);
-        EXPECT_EQ(t.Room[0], near_owned[1]);
-        EXPECT_EQ(t.Room[1], near_owned[2]);
-        EXPECT_EQ(t.Links[0], near_links[1]);
-        EXPECT_EQ(t.Links[1], near_links[2]);
-        some_cut_short = some_cut_short || near_owned[1] + near_owned[2] + near_owned[3] < plain.Queued;
+        EXPECT_EQ(t.Room[0], near.Owned[1]);
+        EXPECT_EQ(t.Room[1], near.Owned[2]);
+        EXPECT_EQ(t.Links[0], near.Links[1]);
+        EXPECT_EQ(t.Links[1], near.Links[2]);
+        some_cut_short = some_cut_short || near.Owned[1] + near.Owned[2] + near.Owned[3] < plain.Queued;
       }
       // Every flood left the points as the next expects them.
       EXPECT_EQ(MeasureTerritory(heads, 0).Room[0], owned[1]);
